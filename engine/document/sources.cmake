@@ -1,3 +1,4 @@
 # Sources of engine/document, added to vst_imaging.
 target_sources(vst_imaging PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/document/Selection.cpp
 )
