@@ -6,7 +6,10 @@
 #include "app/VisionCheck.h"
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
+#include "dialogs/PortableDevice.h"
+#include "dialogs/ui/CullAndOpenDialog.h"
 #include "project/ui/ClosePageControl.h"
+#include "project/ui/CloseTabSheet.h"
 #include "project/ui/VariantView.h"
 
 #include <QActionGroup>
@@ -193,11 +196,7 @@ void TRovazEvaderurMainForm::connectActions() {
             : std::optional(project::NewImageRequest { Translate("Untitled"), 1920, 1080 });
         if (r) m_tabs->ActionNewExecute(*r);
     });
-    on("ActionOpen", [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(
-            this, Translate("Open"), m_fields.fOpenFile_RecentFolder);
-        if (!files.isEmpty()) WMDropFiles(files);
-    });
+    on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
     on("ActionImageDuplicate", [this] { m_tabs->ActionImageDuplicateExecute(); });
     on("ActionClose", [this] { m_tabs->ActionCloseExecute(); });
@@ -269,6 +268,33 @@ void TRovazEvaderurMainForm::setProgress(int maximum, int position) {
     ProgressBar1->setMaximum(std::max(1, maximum));
     ProgressBar1->setValue(position);
     ProgressBar1->repaint();
+}
+
+void TRovazEvaderurMainForm::ActionOpenExecute() {
+    // One browser for the whole run: it keeps its folder, sort and filter between uses.
+    auto* browser = findChild<dialogs::TFormCullAndOpenDialog*>();
+    if (!browser) browser = new dialogs::TFormCullAndOpenDialog(this);
+    QStringList openFiles;
+    for (int i = 0; i < m_tabs->tabCount(); ++i)
+        openFiles << m_tabs->tab(i)->fOriginalFileName;
+    const QStringList files
+        = browser->chooseFilesToOpen(openFiles, m_fields.fOpenFile_RecentFolder);
+    if (files.isEmpty()) return;
+    NeedAbort = false;
+    btnAbort->show();
+    const auto openAllPages = [this](const QString& path) {
+        const bool finished = loadDroppedFile(path);
+        repaint();
+        QApplication::processEvents();
+        const bool aborted = !finished || NeedAbort;
+        NeedAbort = false;
+        return !aborted;
+    };
+    const auto unableToOpen = [](const QString& path) {
+        ShowMessage(Translate("Unable to open file:") + "\r\n" + path);
+    };
+    dialogs::openMarkedFiles(files, m_folders.temporary, { openAllPages, unableToOpen });
+    btnAbort->hide();
 }
 
 } // namespace vst::app

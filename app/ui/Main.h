@@ -81,6 +81,8 @@ public:
 
     /// Save of the active tab; sets the Save action's "Tag" to 1 when it saved.
     void ActionSaveExecute();
+    /// Open: the cull-and-open browser, then every page of each marked file in strip order.
+    void ActionOpenExecute();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
     QAction* action(const QString& name) const;

@@ -1,3 +1,10 @@
 # Widget sources of dialogs/, added to vst_shell.
 target_sources(vst_shell PRIVATE
+    dialogs/ui/BrowserIcons.cpp
+    dialogs/ui/CullAndOpenDialog.cpp
+    dialogs/ui/CullAndOpenMarking.cpp
+    dialogs/ui/CullAndOpenWindow.cpp
+    dialogs/ui/FolderPanel.cpp
+    dialogs/ui/ThumbnailDelegate.cpp
+    dialogs/ui/ThumbnailStrip.cpp
 )

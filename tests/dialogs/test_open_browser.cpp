@@ -1,0 +1,81 @@
+// Open in the main window: the browser's marked files open in strip order, every page of a
+// multi-page file, and files already open carry their corner the next time.
+#include "app/SettingsStore.h"
+#include "app/ui/Main.h"
+#include "app/ui/MessageDlg.h"
+#include "dialogs/ui/CullAndOpenDialog.h"
+#include "dialogs/ui/ThumbnailStrip.h"
+#include "io/ImageIO.h"
+#include "io/codecs/TiffPages.h"
+#include "project/ui/VariantView.h"
+#include "support/TestImages.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vst::app;
+using vst::dialogs::FolderStripModel;
+using vst::dialogs::TFormCullAndOpenDialog;
+
+namespace {
+
+class RecordingPresenter : public MessagePresenter {
+public:
+    int present(const MessageRequest& r) override {
+        shown.push_back(r.text);
+        return mrOk;
+    }
+    QStringList shown;
+};
+
+} // namespace
+
+TEST(OpenThroughBrowser, OpensMarkedFilesInStripOrderWithAllPages) {
+    QFile::remove(openSettingsStore()->fileName());
+    RecordingPresenter presenter;
+    setMessagePresenter(&presenter);
+    QTemporaryDir dir;
+    const QString photos = dir.filePath("photos");
+    QDir().mkpath(photos);
+    ie::io::saveImage((photos + "/b.png").toStdString(), vst::test::photoLike(30, 20));
+    ie::io::saveImage((photos + "/c.png").toStdString(), vst::test::photoLike(30, 20));
+    ie::io::writeTiffPages((photos + "/a.tif").toStdString(),
+        { vst::test::photoLike(20, 10), vst::test::photoLike(24, 12) }, {});
+    TRovazEvaderurMainForm form({},
+        MainFormFolders { dir.filePath("install"), dir.filePath("data"), dir.filePath("docs"),
+            dir.filePath("tmp") });
+    form.fields().fOpenFile_RecentFolder = photos;
+
+    QTimer::singleShot(0, &form, [&] {
+        auto* browser = form.findChild<TFormCullAndOpenDialog*>();
+        ASSERT_NE(browser, nullptr);
+        browser->stripModel().setMarked({ 2, 0 }, true); // c.png and a.tif
+        browser->findChild<QPushButton*>("Button1")->click();
+    });
+    form.action("ActionOpen")->trigger();
+    QStringList opened;
+    for (int i = 0; i < form.editorTabs().tabCount(); ++i)
+        opened << QFileInfo(form.editorTabs().GetImageEnView(i)->TheFileName).fileName();
+    EXPECT_EQ(opened, QStringList({ "a.tif", "a.tif", "c.png" }));
+    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.shown.join('\n').toStdString();
+
+    bool openMarked = false, otherMarked = true;
+    QTimer::singleShot(0, &form, [&] {
+        auto* browser = form.findChild<TFormCullAndOpenDialog*>();
+        const FolderStripModel& model = browser->stripModel();
+        EXPECT_EQ(model.markedCount(), 0);
+        openMarked = model.index(2).data(FolderStripModel::AlreadyOpenRole).toBool();
+        otherMarked = model.index(1).data(FolderStripModel::AlreadyOpenRole).toBool();
+        browser->reject();
+    });
+    form.action("ActionOpen")->trigger();
+    EXPECT_TRUE(openMarked);
+    EXPECT_FALSE(otherMarked);
+    EXPECT_EQ(form.editorTabs().tabCount(), 3);
+    setMessagePresenter(nullptr);
+}
