@@ -7,4 +7,8 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/project/ProjectFormat.cpp
     ${CMAKE_SOURCE_DIR}/project/ProjectExport.cpp
     ${CMAKE_SOURCE_DIR}/project/ImageImport.cpp
+    ${CMAKE_SOURCE_DIR}/project/VariantNames.cpp
+    ${CMAKE_SOURCE_DIR}/project/VariantThumbnail.cpp
+    ${CMAKE_SOURCE_DIR}/project/HistoryList.cpp
+    ${CMAKE_SOURCE_DIR}/project/PropertyEditHistory.cpp
 )

@@ -9,6 +9,8 @@
 #include "dialogs/PortableDevice.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
 #include "project/ui/ClosePageControl.h"
+#include "project/ui/HistoryController.h"
+#include "project/ui/RightPanel.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/VariantView.h"
 
@@ -148,6 +150,10 @@ void TRovazEvaderurMainForm::buildPanels() {
     btnTabsList->setAutoRaise(true);
     pgcEditor->setCornerWidget(btnTabsList, Qt::TopRightCorner);
     m_tabs = new project::TEditorTabs(pgcEditor, *this);
+    m_rightPanel = project::TRightPanel::installInto(*this,
+        project::PanelContext { *m_tabs, m_fields, PreviouslbVersionsItemIndex, SkipHistoryClick,
+            [this] { UpdateButtonStatus(); },
+            [this](bool UpdateOnlyZoom) { UpdateStatusCaption(UpdateOnlyZoom); } });
 
     panStartScreen = new QWidget(panBackground);
     panStartScreen->setObjectName("panStartScreen");
@@ -223,6 +229,8 @@ void TRovazEvaderurMainForm::connectActions() {
     for (QAction* a : m_zoomFilterGroup->actions())
         connect(a, &QAction::triggered, this,
             [this, a] { ZoomFilterClick(a->property("Tag").toInt()); });
+    m_rightPanel->history().connectActions(
+        action("ActionUndo"), action("ActionRedo"), action("ActionClearHistory"));
     connect(btnAbort, &QPushButton::clicked, this, [this] { NeedAbort = true; });
     connect(btnTabsList, &QToolButton::clicked, this,
         [this] { m_tabs->btnTabsListClick(btnTabsList); });
@@ -259,6 +267,9 @@ void TRovazEvaderurMainForm::addRecentFile(const QString& path) {
 }
 
 void TRovazEvaderurMainForm::tabsChanged() {
+    // The lists first: the variant buttons' states follow the variant list.
+    m_rightPanel->lbVersionsUpdate();
+    m_rightPanel->UpdateHistoryList();
     UpdateButtonStatus();
     UpdateStatusCaption(false);
     UpdateStartScreen();

@@ -22,7 +22,8 @@ class QToolButton;
 
 namespace vst::project {
 class TEditorPageControl;
-}
+class TRightPanel;
+} // namespace vst::project
 
 namespace vst::app {
 
@@ -85,6 +86,8 @@ public:
     void ActionOpenExecute();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
+    /// Variants, Layers and History on the right.
+    project::TRightPanel& rightPanel() { return *m_rightPanel; }
     QAction* action(const QString& name) const;
     TOptionFields& fields() { return m_fields; }
     RecentFiles& recentFiles() { return m_recent; }
@@ -148,6 +151,7 @@ private:
 
     project::TEditorPageControl* pgcEditor = nullptr;
     project::TEditorTabs* m_tabs = nullptr;
+    project::TRightPanel* m_rightPanel = nullptr;
     QWidget* panBackground = nullptr;
     QWidget* panStartScreen = nullptr;
     QLabel* lblGettingStarted = nullptr;

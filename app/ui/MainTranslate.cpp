@@ -4,6 +4,7 @@
 #include "app/Translation.h"
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
+#include "project/ui/RightPanel.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -34,6 +35,7 @@ void TRovazEvaderurMainForm::TranslateInterface() {
         }
     }
     setStartScreenTexts();
+    m_rightPanel->translateTexts();
     btnAbort->setText(Translate("Abort"));
     btnTabsList->setToolTip(Translate("Tabs"));
     UpdateButtonStatus(); // the Undo and Redo captions depend on the history

@@ -7,4 +7,12 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/project/ui/TabsListWindow.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/EditorTabs.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/SaveProject.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/PanelIcons.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/VariantListDelegate.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/VariantsPanel.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/VariantsController.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/HistoryListDelegate.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/HistoryPanel.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/HistoryController.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/RightPanel.cpp
 )

@@ -1,0 +1,26 @@
+// Draws the items of the variant list: a thumbnail cell and the name, the main variant in bold.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace vst::project {
+
+/// The owner drawing of `lbVersions`; the thumbnail comes from the item's decoration role.
+class VariantListDelegate : public QStyledItemDelegate {
+public:
+    static constexpr int kItemHeight = 36;
+
+    explicit VariantListDelegate(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    /// Where the name starts in the list (the in-place editor starts there too).
+    int LeftPosForEdit() const { return m_leftPosForEdit; }
+
+private:
+    mutable int m_leftPosForEdit;
+};
+
+} // namespace vst::project

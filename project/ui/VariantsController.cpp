@@ -1,0 +1,360 @@
+#include "project/ui/VariantsController.h"
+
+#include "app/Translation.h"
+#include "app/ui/MessageDlg.h"
+#include "document/Document.h"
+#include "imaging/QtImage.h"
+#include "project/VariantNames.h"
+#include "project/VariantThumbnail.h"
+#include "project/ui/CloseTabSheet.h"
+#include "project/ui/EditorTabs.h"
+#include "project/ui/VariantListDelegate.h"
+#include "project/ui/VariantView.h"
+#include "project/ui/VariantsPanel.h"
+
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+namespace vst::project {
+
+using app::Translate;
+
+namespace {
+
+QColor toQColor(app::TColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QStringList variantNames(const TCloseTabSheet& tab) {
+    QStringList names;
+    for (const VariantView* v : tab.views())
+        names << v->VersionName;
+    return names;
+}
+
+int indexOfView(const TCloseTabSheet& tab, const VariantView* view) {
+    const auto views = tab.views();
+    const auto it = std::find(views.begin(), views.end(), view);
+    return it == views.end() ? -1 : int(it - views.begin());
+}
+
+void warn(const QString& text) {
+    app::TranslatedMessageDlg(text, app::TMsgDlgType::mtWarning, app::mbOK);
+}
+
+} // namespace
+
+TVariantsController::TVariantsController(TVariantsPanel& panel, const PanelContext& context)
+    : m_panel(panel)
+    , m_ctx(context) {
+    askNewName = [this](const QString& title, const QString& prompt, const QString& text) {
+        bool ok = false;
+        const QString answer
+            = QInputDialog::getText(m_panel.window(), title, prompt, QLineEdit::Normal, text, &ok);
+        return ok ? std::optional(answer) : std::nullopt;
+    };
+    connectPanel();
+}
+
+void TVariantsController::connectPanel() {
+    TVariantsPanel& p = m_panel;
+    connect(p.btAddVersion, &QToolButton::clicked, this, [this] { btAddVersionClick(); });
+    connect(p.miAddVersion, &QAction::triggered, this, [this] { btAddVersionClick(); });
+    connect(
+        p.btnSetAsMainVersion, &QToolButton::clicked, this, [this] { btnSetAsMainVersionClick(); });
+    connect(
+        p.miSetAsMainVersion, &QAction::triggered, this, [this] { btnSetAsMainVersionClick(); });
+    connect(p.btnRemoveVersion, &QToolButton::clicked, this, [this] { btnRemoveVersionClick(); });
+    connect(p.miRemoveVersion, &QAction::triggered, this, [this] { btnRemoveVersionClick(); });
+    connect(p.miRenameVersion, &QAction::triggered, this, [this] { miRenameVersionClick(); });
+    connect(p.lbVersions, &QListWidget::pressed, this, [this] {
+        m_pressing = false;
+        lbVersionsClick(m_pressLeft ? m_panel.lbVersions : nullptr);
+    });
+    connect(p.lbVersions, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_filling && !m_pressing) lbVersionsClick(nullptr); // the keyboard
+    });
+    connect(p.lbVersions, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& pos) { showContextMenu(pos); });
+    p.lbVersions->viewport()->installEventFilter(this);
+    p.lbVersions->installEventFilter(this);
+    p.Edit1->installEventFilter(this);
+}
+
+void TVariantsController::setPresetCommands(
+    std::function<void()> createVariants, std::function<void()> edit) {
+    m_createFromPresets = std::move(createVariants);
+    m_editPresets = std::move(edit);
+    TVariantsPanel& p = m_panel;
+    p.btnCreateVersionsUsingPresets->setVisible(bool(m_createFromPresets));
+    p.miCreateVersionsUsingPresets->setVisible(bool(m_createFromPresets));
+    p.btnPresetEditor->setVisible(bool(m_editPresets));
+    const auto run = [](const std::function<void()>& f) {
+        if (f) f();
+    };
+    connect(p.btnCreateVersionsUsingPresets, &QToolButton::clicked, this,
+        [this, run] { run(m_createFromPresets); });
+    connect(p.miCreateVersionsUsingPresets, &QAction::triggered, this,
+        [this, run] { run(m_createFromPresets); });
+    connect(p.btnPresetEditor, &QToolButton::clicked, this, [this, run] { run(m_editPresets); });
+}
+
+bool TVariantsController::eventFilter(QObject* watched, QEvent* event) {
+    TVariantsPanel& p = m_panel;
+    if (watched == p.Edit1) {
+        if (event->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent*>(event)->key();
+            Edit1KeyPress(key);
+            return key == 0;
+        }
+        if (event->type() == QEvent::FocusOut && p.Edit1->isVisible()) hideEditor();
+        return false;
+    }
+    if (watched == p.lbVersions) {
+        if (event->type() == QEvent::Resize) UpdateLabelNoVariants();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press selects before `pressed` arrives; only a left one may start renaming.
+        m_pressing = true;
+        m_pressLeft = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressing = false;
+        // A drag or a right click may have left the selection on another variant.
+        TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+        const int row = p.lbVersions->currentRow();
+        if (tab && row >= 0 && row != indexOfView(*tab, tab->visibleView()))
+            lbVersionsClick(nullptr);
+    }
+    return false;
+}
+
+void TVariantsController::lbVersionsUpdate() {
+    TVariantsPanel& p = m_panel;
+    hideEditor();
+    m_filling = true;
+    p.lbVersions->setUpdatesEnabled(false);
+    p.lbVersions->clear();
+    if (TCloseTabSheet* tab = m_ctx.tabs.activeTab()) {
+        const int side = variantThumbnailSide(VariantListDelegate::kItemHeight);
+        const QWidget* window = p.lbVersions->window();
+        const double ratio = window ? window->devicePixelRatioF() : 1.0;
+        const auto views = tab->views();
+        int visible = -1;
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            auto* item = new QListWidgetItem(views[i]->VersionName, p.lbVersions);
+            const ie::Bitmap thumb = variantThumbnail(
+                views[i]->document().layers(), int(std::nearbyint(side * ratio)));
+            if (!thumb.isNull()) {
+                QPixmap pixmap = QPixmap::fromImage(ie::toQImage(thumb));
+                pixmap.setDevicePixelRatio(ratio);
+                item->setData(Qt::DecorationRole, pixmap);
+            }
+            if (visible < 0 && !views[i]->isHidden()) visible = int(i);
+        }
+        p.lbVersions->setCurrentRow(visible);
+    }
+    p.lbVersions->setUpdatesEnabled(true);
+    p.lbVersions->viewport()->update();
+    m_filling = false;
+    UpdateLabelNoVariants();
+}
+
+void TVariantsController::lbVersionsClick(QObject* Sender) {
+    TVariantsPanel& p = m_panel;
+    TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+    const int index = p.lbVersions->currentRow();
+    if (!tab || index < 0) return;
+    const auto views = tab->views();
+    if (index >= int(views.size())) return;
+    // By position, not by name: a damaged project with two equal names still shows one variant.
+    for (std::size_t i = 0; i < views.size(); ++i)
+        views[i]->setVisible(int(i) == index);
+    VariantView* view = views[std::size_t(index)];
+    const app::TOptionFields& f = m_ctx.fields;
+    view->imageView()->setShowRulers(f.fCurrentShowRulers);
+    view->imageView()->setRulerUnits(f.fCurrentShowRulersUnits);
+    view->imageView()->setZoomFilter(f.fZoomFilter);
+    view->imageView()->fit();
+    if (UpdateHistoryList) UpdateHistoryList();
+    m_ctx.UpdateButtonStatus();
+    m_ctx.UpdateStatusCaption(false);
+    if (Sender && index == m_ctx.PreviouslbVersionsItemIndex)
+        showEditor(index);
+    else
+        hideEditor();
+    m_ctx.PreviouslbVersionsItemIndex = index;
+}
+
+void TVariantsController::showEditor(int index) {
+    TVariantsPanel& p = m_panel;
+    QListWidgetItem* item = p.lbVersions->item(index);
+    if (!item) return;
+    const QRect r = p.lbVersions->visualItemRect(item);
+    const int left = p.delegate->LeftPosForEdit();
+    const int listWidth = p.lbVersions->viewport()->width();
+    p.Edit1->setGeometry(left,
+        int(std::nearbyint(VariantListDelegate::kItemHeight / 4.0)) + r.top(),
+        std::max(40, listWidth - left - listWidth / 10), p.Edit1->sizeHint().height());
+    p.Edit1->setText(item->text());
+    p.Edit1->selectAll();
+    p.Edit1->show();
+    p.Edit1->setFocus();
+}
+
+void TVariantsController::hideEditor() {
+    m_panel.Edit1->hide();
+}
+
+void TVariantsController::Edit1KeyPress(int& Key) {
+    TVariantsPanel& p = m_panel;
+    if (Key == Qt::Key_Escape) {
+        hideEditor();
+        Key = 0;
+        return;
+    }
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
+    Key = 0;
+    const QString text = p.Edit1->text();
+    hideEditor(); // before any message: the box takes the focus away from the editor
+    renameVariant(p.lbVersions->currentRow(), text);
+    m_ctx.tabs.UpdatePageCaptionAndHint(-1);
+}
+
+void TVariantsController::miRenameVersionClick() {
+    TVariantsPanel& p = m_panel;
+    const int index = p.lbVersions->currentRow();
+    QListWidgetItem* item = p.lbVersions->item(index);
+    if (!item || !askNewName) return;
+    const std::optional<QString> answer
+        = askNewName(Translate("New Name"), Translate("Specify new name") + ":", item->text());
+    if (answer) renameVariant(index, *answer);
+    m_ctx.tabs.UpdatePageCaptionAndHint(-1);
+}
+
+bool TVariantsController::renameVariant(int index, const QString& newName) {
+    TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+    QListWidgetItem* item = m_panel.lbVersions->item(index);
+    if (!tab || !item || index >= int(tab->views().size())) return false;
+    switch (checkVariantRename(newName, item->text(), variantNames(*tab))) {
+    case VariantRenameCheck::Unchanged:
+        return false;
+    case VariantRenameCheck::Taken:
+        warn(Translate("Variant with the same name already exists. Please enter another name."));
+        return false;
+    case VariantRenameCheck::HasSeparator:
+        warn(Translate("A variant name cannot contain \";\". Please enter another name."));
+        return false;
+    case VariantRenameCheck::Accepted:
+        break;
+    }
+    VariantView* view = tab->views()[std::size_t(index)];
+    item->setText(newName);
+    view->VersionName = newName;
+    view->document().setModified(true);
+    m_ctx.UpdateButtonStatus();
+    return true;
+}
+
+void TVariantsController::configureCopy(VariantView& copy, const VariantView& source) const {
+    const app::TOptionFields& f = m_ctx.fields;
+    const bool fullScreen = m_panel.window() && m_panel.window()->isFullScreen();
+    ie::ImageView* view = copy.imageView();
+    view->setBackgroundColor(
+        toQColor(fullScreen ? f.fBackgroundColor_FullScreen : f.fBackgroundColor_Normal));
+    view->setZoomFilter(f.fZoomFilter);
+    view->setShowRulers(f.fCurrentShowRulers);
+    view->setRulerUnits(f.fCurrentShowRulersUnits);
+    view->layerOptions() = source.imageView()->layerOptions();
+    copy.TheFileName = source.TheFileName;
+    copy.proposedFileName = source.proposedFileName;
+}
+
+void TVariantsController::btAddVersionClick() {
+    VariantView* active = m_ctx.tabs.ActiveImageEnView();
+    TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+    if (!active || !tab) return;
+    auto document = std::make_unique<ie::Document>();
+    document->assign(active->document());
+    auto* copy = new VariantView();
+    copy->VersionName
+        = copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab));
+    copy->setDocument(std::move(document));
+    tab->addView(copy, false); // appended last; the active variant stays active
+    configureCopy(*copy, *active);
+    copy->document().setModified(true);
+    if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
+    variantsChanged();
+}
+
+void TVariantsController::btnSetAsMainVersionClick() {
+    VariantView* active = m_ctx.tabs.ActiveImageEnView();
+    if (!active) return;
+    active->lower(); // first among the tab's children: the main variant, saved first
+    active->document().setModified(true);
+    variantsChanged();
+}
+
+void TVariantsController::btnRemoveVersionClick() {
+    TVariantsPanel& p = m_panel;
+    TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+    const int index = p.lbVersions->currentRow();
+    if (!tab || index < 0 || p.lbVersions->count() <= 1) return;
+    const auto views = tab->views();
+    if (index >= int(views.size())) return;
+    const QString question
+        = Translate("Remove the variant \"%s\"?").replace("%s", p.lbVersions->item(index)->text());
+    if (app::TranslatedMessageDlg(
+            question, app::TMsgDlgType::mtConfirmation, app::mbYes | app::mbCancel)
+        != app::mrYes)
+        return;
+    m_filling = true;
+    delete p.lbVersions->takeItem(index);
+    delete views[std::size_t(index)];
+    p.lbVersions->setCurrentRow(std::min(index, p.lbVersions->count() - 1));
+    m_filling = false;
+    lbVersionsClick(nullptr);
+    if (VariantView* now = m_ctx.tabs.ActiveImageEnView()) now->document().setModified(true);
+    variantsChanged();
+}
+
+void TVariantsController::variantsChanged() {
+    m_ctx.tabs.UpdatePageCaptionAndHint(-1);
+    lbVersionsUpdate();
+    m_ctx.UpdateButtonStatus();
+    m_ctx.UpdateStatusCaption(false);
+}
+
+void TVariantsController::UpdateLabelNoVariants() {
+    TVariantsPanel& p = m_panel;
+    QLabel* label = p.lblNoVariants;
+    label->setVisible(p.lbVersions->count() == 0);
+    label->adjustSize();
+    const QRect list = p.lbVersions->geometry();
+    label->move(
+        list.left() + (list.width() - label->width()) / 2, list.top() + label->height() / 2);
+    label->raise();
+}
+
+void TVariantsController::showContextMenu(const QPoint& pos) {
+    TVariantsPanel& p = m_panel;
+    // The items act as the panel buttons do, so they follow their enabled states.
+    p.miAddVersion->setEnabled(p.btAddVersion->isEnabled());
+    p.miSetAsMainVersion->setEnabled(p.btnSetAsMainVersion->isEnabled());
+    p.miRemoveVersion->setEnabled(p.btnRemoveVersion->isEnabled());
+    p.miCreateVersionsUsingPresets->setEnabled(p.btnCreateVersionsUsingPresets->isEnabled());
+    p.miRenameVersion->setEnabled(p.lbVersions->currentRow() >= 0);
+    p.pmVersions->popup(p.lbVersions->viewport()->mapToGlobal(pos));
+}
+
+} // namespace vst::project

@@ -1,0 +1,65 @@
+// The Variants panel's handlers: switching, duplicating, renaming, reordering and removing the
+// variants of the active editor tab.
+#pragma once
+
+#include "project/ui/PanelContext.h"
+
+#include <QObject>
+#include <functional>
+
+namespace vst::project {
+
+class TCloseTabSheet;
+class TVariantsPanel;
+class VariantView;
+
+/// Drives `lbVersions` and the variant buttons of a TVariantsPanel; must go before the panel
+/// does (it watches the panel's events).
+class TVariantsController : public QObject {
+public:
+    TVariantsController(TVariantsPanel& panel, const PanelContext& context);
+
+    /// Rebuilds the list and its thumbnails for the active tab.
+    void lbVersionsUpdate();
+    /// Switches to the selected variant; a given `Sender` (a click) on the already selected
+    /// item opens the in-place name editor.
+    void lbVersionsClick(QObject* Sender);
+    void btAddVersionClick();
+    void btnSetAsMainVersionClick();
+    void btnRemoveVersionClick();
+    void miRenameVersionClick();
+    /// Enter renames to the editor's text, Escape leaves the name; both close the editor and
+    /// set `Key` to 0.
+    void Edit1KeyPress(int& Key);
+    void UpdateLabelNoVariants();
+
+    /// Rebuilds the history list after a switch (the History panel's UpdateHistoryList).
+    std::function<void()> UpdateHistoryList;
+    /// The Rename input box; the program shows QInputDialog, tests answer directly.
+    AskText askNewName;
+    /// The presets commands (the button and pop-up item appear once set).
+    void setPresetCommands(std::function<void()> createVariants, std::function<void()> edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectPanel();
+    void showEditor(int index);
+    void hideEditor();
+    /// Applies a rename after the checks; false when refused (with its message).
+    bool renameVariant(int index, const QString& newName);
+    void variantsChanged();
+    void configureCopy(VariantView& copy, const VariantView& source) const;
+    void showContextMenu(const QPoint& pos);
+
+    TVariantsPanel& m_panel;
+    PanelContext m_ctx;
+    bool m_filling = false; // the list is being rebuilt: its row changes are not clicks
+    bool m_pressing = false; // inside a mouse press: its row change is handled as a click
+    bool m_pressLeft = false;
+    std::function<void()> m_createFromPresets;
+    std::function<void()> m_editPresets;
+};
+
+} // namespace vst::project

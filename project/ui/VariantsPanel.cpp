@@ -1,0 +1,105 @@
+#include "project/ui/VariantsPanel.h"
+
+#include "app/Translation.h"
+#include "project/ui/PanelIcons.h"
+#include "project/ui/VariantListDelegate.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vst::project {
+
+using app::Translate;
+
+namespace {
+
+QToolButton* toolButton(QWidget* parent, const char* name, PanelIcon icon) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(panelIcon(icon));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+TVariantsPanel::TVariantsPanel(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName("panVariants");
+    lblVariants = new QLabel(this);
+    lblVariants->setObjectName("lblVariants");
+    btnCreateVersionsUsingPresets
+        = toolButton(this, "btnCreateVersionsUsingPresets", PanelIcon::FromPresets);
+    btnPresetEditor = toolButton(this, "btnPresetEditor", PanelIcon::EditPresets);
+    btAddVersion = toolButton(this, "btAddVersion", PanelIcon::Duplicate);
+    btnSetAsMainVersion = toolButton(this, "btnSetAsMainVersion", PanelIcon::SetAsDefault);
+    btnRemoveVersion = toolButton(this, "btnRemoveVersion", PanelIcon::Remove);
+    // The preset buttons appear once the presets commands are connected to them.
+    btnCreateVersionsUsingPresets->hide();
+    btnPresetEditor->hide();
+
+    lbVersions = new QListWidget(this);
+    lbVersions->setObjectName("lbVersions");
+    lbVersions->setUniformItemSizes(true);
+    lbVersions->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbVersions->setContextMenuPolicy(Qt::CustomContextMenu);
+    lbVersions->setFrameShape(QFrame::NoFrame);
+    delegate = new VariantListDelegate(lbVersions);
+    lbVersions->setItemDelegate(delegate);
+
+    Edit1 = new QLineEdit(lbVersions->viewport());
+    Edit1->setObjectName("Edit1");
+    Edit1->hide();
+    lblNoVariants = new QLabel(this);
+    lblNoVariants->setObjectName("lblNoVariants");
+    lblNoVariants->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    pmVersions = new QMenu(this);
+    pmVersions->setObjectName("pmVersions");
+    miCreateVersionsUsingPresets = pmVersions->addAction(QString());
+    miCreateVersionsUsingPresets->setVisible(false);
+    miAddVersion = pmVersions->addAction(QString());
+    miSetAsMainVersion = pmVersions->addAction(QString());
+    miRemoveVersion = pmVersions->addAction(QString());
+    pmVersions->addSeparator();
+    miRenameVersion = pmVersions->addAction(QString());
+
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(6, 4, 2, 2);
+    header->setSpacing(0);
+    header->addWidget(lblVariants, 1);
+    for (QToolButton* b : { btnCreateVersionsUsingPresets, btnPresetEditor, btAddVersion,
+             btnSetAsMainVersion, btnRemoveVersion })
+        header->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(lbVersions, 1);
+    translateTexts();
+}
+
+void TVariantsPanel::translateTexts() {
+    lblVariants->setText(Translate("Variants"));
+    lblNoVariants->setText(Translate("No Variants"));
+    lblNoVariants->adjustSize();
+    // The hint keeps its trailing blank, as the menu item that borrows it does.
+    btnCreateVersionsUsingPresets->setToolTip(Translate("Add Variants Using Presets") + "... ");
+    btnPresetEditor->setToolTip(Translate("Edit Presets") + "...");
+    btAddVersion->setToolTip(Translate("Duplicate as Variant"));
+    btnSetAsMainVersion->setToolTip(Translate("Set As Default"));
+    btnRemoveVersion->setToolTip(Translate("Remove Variant"));
+    miCreateVersionsUsingPresets->setText(btnCreateVersionsUsingPresets->toolTip());
+    miAddVersion->setText(btAddVersion->toolTip());
+    miSetAsMainVersion->setText(btnSetAsMainVersion->toolTip());
+    miRemoveVersion->setText(btnRemoveVersion->toolTip());
+    miRenameVersion->setText(Translate("Rename") + "...");
+}
+
+} // namespace vst::project

@@ -1,0 +1,70 @@
+// The main window with one photo open, for the tests of the Variants and History panels, and a
+// message presenter answering from a queue.
+#pragma once
+
+#include "app/SettingsStore.h"
+#include "app/ui/Main.h"
+#include "app/ui/MessageDlg.h"
+#include "io/ImageIO.h"
+#include "project/ui/CloseTabSheet.h"
+#include "project/ui/RightPanel.h"
+#include "project/ui/VariantView.h"
+#include "support/TestImages.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace panels {
+
+/// Answers message boxes from a queue (Cancel when empty) and keeps what they said.
+class AnsweringPresenter : public vst::app::MessagePresenter {
+public:
+    int present(const vst::app::MessageRequest& r) override {
+        shown.push_back(r.text);
+        if (answers.empty()) return vst::app::mrCancel;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<int> answers;
+    QStringList shown;
+};
+
+/// A main window with "photo.png" open in one tab.
+class PanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vst::app::CommandLineHandled = false;
+        vst::app::setMessagePresenter(&presenter);
+        QFile::remove(vst::app::openSettingsStore()->fileName());
+        const QString root = m_dir.path();
+        form = std::make_unique<vst::app::TRovazEvaderurMainForm>(QString(),
+            vst::app::MainFormFolders {
+                root + "/install", root + "/data", root + "/docs", root + "/tmp" });
+        photo = root + "/photo.png";
+        ie::io::saveImage(photo.toStdString(), vst::test::photoLike(60, 40));
+        form->WMDropFiles({ photo });
+    }
+    void TearDown() override {
+        form.reset();
+        vst::app::setMessagePresenter(nullptr);
+    }
+
+    vst::project::TCloseTabSheet& tab() { return *form->editorTabs().activeTab(); }
+    vst::project::VariantView* active() { return form->editorTabs().ActiveImageEnView(); }
+    vst::project::TRightPanel& panel() { return form->rightPanel(); }
+    QString path(const QString& name) const { return m_dir.path() + "/" + name; }
+
+    AnsweringPresenter presenter;
+    std::unique_ptr<vst::app::TRovazEvaderurMainForm> form;
+    QString photo;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace panels
