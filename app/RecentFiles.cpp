@@ -13,7 +13,7 @@ void RecentFiles::load(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return;
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
         const QString item = line.trimmed();
-        if (!item.isEmpty() && !m_items.contains(item) && m_items.size() < kMaxEntries)
+        if (!item.isEmpty() && indexOf(item) < 0 && m_items.size() < kMaxEntries)
             m_items.append(item);
     }
 }
@@ -25,8 +25,16 @@ void RecentFiles::save(const QString& path) const {
     if (!file.commit()) throw ie::Error("Unable to write " + path.toStdString());
 }
 
+int RecentFiles::indexOf(const QString& file) const {
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].compare(file, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 void RecentFiles::add(const QString& file) {
-    m_items.removeAll(file);
+    if (file.isEmpty()) return;
+    for (int i = indexOf(file); i >= 0; i = indexOf(file))
+        m_items.removeAt(i);
     m_items.prepend(file);
     while (m_items.size() > kMaxEntries)
         m_items.removeLast();

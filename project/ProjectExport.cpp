@@ -2,6 +2,7 @@
 
 #include "MergedImage.h"
 #include "ProjectStreamPosition.h"
+#include "TargetNames.h"
 #include "imaging/Error.h"
 #include "imaging/Resample.h"
 #include "io/ImageIO.h"
@@ -119,7 +120,8 @@ std::vector<std::string> exportProject(
     std::vector<std::string> written;
     for (int i = 0; i < int(variants.size()); ++i) {
         if (i == 0 ? !o.defaultVariant : !o.otherVariants) continue;
-        const std::string target = exportTarget(o, i, variants[i].VersionName);
+        std::string target = exportTarget(o, i, variants[i].VersionName);
+        if (o.keepBoth) target = keepBothTarget(QString::fromStdString(target)).toStdString();
         if (std::filesystem::exists(target) && o.overwrite && !o.overwrite(target)) continue;
         ProjectStreamPosition = 0;
         if (exportKeepsLayers(ie::io::extensionOf(target)))

@@ -24,6 +24,8 @@ struct ExportOptions {
     double width = 0;
     double height = 0;
     ie::io::FormatParams params;
+    /// Keep both files: an existing target gets " New" before its extension, as often as needed.
+    bool keepBoth = false;
     /// Asked for a target that exists already; false skips that variant. Unset: overwrite.
     std::function<bool(const std::string& target)> overwrite;
 };

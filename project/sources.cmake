@@ -11,4 +11,9 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/project/VariantThumbnail.cpp
     ${CMAKE_SOURCE_DIR}/project/HistoryList.cpp
     ${CMAKE_SOURCE_DIR}/project/PropertyEditHistory.cpp
+    ${CMAKE_SOURCE_DIR}/project/OutputFormats.cpp
+    ${CMAKE_SOURCE_DIR}/project/TargetNames.cpp
+    ${CMAKE_SOURCE_DIR}/project/PlaceFiles.cpp
+    ${CMAKE_SOURCE_DIR}/project/FileAssociations.cpp
+    ${CMAKE_SOURCE_DIR}/project/FormatParamFields.cpp
 )

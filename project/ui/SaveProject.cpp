@@ -27,17 +27,22 @@ QString proposedProjectName(const TCloseTabSheet& tab) {
     return info.path() + "/" + info.completeBaseName() + ".vstl";
 }
 
-void saveTabAsProject(TCloseTabSheet& tab, const QString& path) {
+std::vector<Variant> tabVariants(const TCloseTabSheet& tab, const QString& fileName) {
     std::vector<Variant> variants;
-    for (VariantView* view : tab.views()) {
+    for (const VariantView* view : tab.views()) {
         Variant v;
         v.layers = view->document().layers();
         v.VersionName = view->VersionName;
-        v.TheFileName = path;
+        v.TheFileName = fileName;
         v.DpiX = int(view->document().dpiX);
         v.DpiY = int(view->document().dpiY);
         variants.push_back(std::move(v));
     }
+    return variants;
+}
+
+void saveTabAsProject(TCloseTabSheet& tab, const QString& path) {
+    std::vector<Variant> variants = tabVariants(tab, path);
     saveProject(path.toStdString(), variants);
     for (VariantView* view : tab.views()) {
         view->TheFileName = path;

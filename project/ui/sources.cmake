@@ -15,4 +15,10 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/project/ui/HistoryPanel.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/HistoryController.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/RightPanel.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/FormatParamsDialog.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/FolderAndFormatSelection.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/FileActions.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/FileSaveActions.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/FileBatchActions.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/FileMenuActions.cpp
 )
