@@ -2,8 +2,8 @@
 
 #include "imaging/Error.h"
 #include "imaging/Parallel.h"
+#include "proc/FreshBitmap.h"
 
-#include <cstring>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -61,19 +61,11 @@ EditTarget::EditTarget(Bitmap& image, Rect rect)
     const Plane& plane = image.colorPlane();
     for (int s = 0; s < plane.stripCount() && !m_separate; ++s)
         m_separate = plane.stripShared(s);
-    if (!m_separate) return;
-    m_fresh = Bitmap(image.width(), image.height(), image.pixelFormat());
-    m_fresh.setPalette(image.palette());
-    m_fresh.setDpi(image.dpiX(), image.dpiY());
+    if (m_separate) m_fresh = freshColorLike(image);
 }
 
 void EditTarget::finish() {
     if (!m_separate) return;
-    if (m_image.hasAlphaPlane()) {
-        m_fresh.addAlphaPlane();
-        for (int y = 0; y < m_image.height(); ++y)
-            std::memcpy(m_fresh.mutableAlphaLine(y), m_image.alphaLine(y), m_image.width());
-    }
     m_image = std::move(m_fresh);
     m_separate = false;
 }

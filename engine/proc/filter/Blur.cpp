@@ -3,6 +3,7 @@
 #include "imaging/Parallel.h"
 #include "proc/filter/FilterCore.h"
 #include "proc/filter/Separable.h"
+#include "proc/filter/SeparableFixed8.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,9 +18,15 @@ namespace {
 void separable(Bitmap& image, const Filter1D& f, const Selection* selection, const char* what) {
     requireFilterable(image, what);
     if (f.isIdentity()) return;
-    filterWithSource(image, selection, what, [&](const Bitmap& src, Bitmap& dst, Rect rect) {
-        separableFilter(src, rect, f, f, storeInto(dst, rect));
-    });
+    filterWithSource(
+        image, selection, what,
+        [&](const Bitmap& src, Bitmap& dst, Rect rect) {
+            if (suitsFixed8(src, f, f))
+                separableFixed8(src, rect, f, f, storeFixedInto(dst, rect));
+            else
+                separableFilter(src, rect, f, f, storeInto(dst, rect));
+        },
+        Writes::Every);
 }
 
 // Motion blur samples along the line with bilinear weights, edges repeated.

@@ -2,6 +2,7 @@
 
 #include "imaging/Error.h"
 #include "imaging/Parallel.h"
+#include "proc/FreshBitmap.h"
 #include "proc/MaskBlend.h"
 
 #include <cstring>
@@ -22,18 +23,31 @@ void requireFilterable(const Bitmap& image, const char* what) {
 }
 
 void filterRect(Bitmap& image, Rect rect,
-    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn) {
+    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn, Writes writes) {
     rect = rect.intersected(image.rect());
     if (rect.isEmpty()) return;
+    if (writes == Writes::Every && rect == image.rect()) {
+        // Every sample is rewritten: a new bitmap takes the result, nothing is copied first.
+        const Bitmap src = std::move(image);
+        image = freshColorLike(src);
+        try {
+            fn(src, image, rect);
+        } catch (...) {
+            image = src; // a failed filter leaves the image as it was
+            throw;
+        }
+        return;
+    }
     const Bitmap src = image;
     image.detachRows(rect.y, rect.bottom());
     fn(src, image, rect);
 }
 
 void filterWithSource(Bitmap& image, const Selection* selection, const char* what,
-    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn) {
+    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn, Writes writes) {
     requireFilterable(image, what);
-    editSelected(image, selection, [&](Bitmap& img, Rect rect) { filterRect(img, rect, fn); });
+    editSelected(
+        image, selection, [&](Bitmap& img, Rect rect) { filterRect(img, rect, fn, writes); });
 }
 
 void forBands(int y0, int y1, int minRows, const std::function<void(int, int)>& body) {

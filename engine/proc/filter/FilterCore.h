@@ -37,15 +37,22 @@ template <class Fn> decltype(auto) dispatch(PixelFormat f, Fn&& fn) {
     }
 }
 
+/// What a filter writes inside its rectangle: some samples (the others keep the image's values)
+/// or every sample, colour and interleaved alpha (the old values need not be copied first).
+enum class Writes { Some, Every };
+
 /// Runs `fn(src, image, rect)` inside the selection's work rectangle: `src` is the image as it
 /// was (a copy-on-write share), `image` has the rows of `rect` made private so `fn` may write
-/// them from several threads while reading any pixel of `src`.
+/// them from several threads while reading any pixel of `src`. With Writes::Every the rows of
+/// `rect` may start with undefined content, and `fn` must write every sample of them.
 void filterWithSource(Bitmap& image, const Selection* selection, const char* what,
-    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn);
+    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn,
+    Writes writes = Writes::Some);
 
 /// Same as filterWithSource without the selection: `rect` is the part to change.
 void filterRect(Bitmap& image, Rect rect,
-    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn);
+    const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn,
+    Writes writes = Writes::Some);
 
 /// Splits rows [y0, y1) into bands, a few per core, and runs `body(b0, b1)` on each in
 /// parallel. Bands are at least `minRows` rows (filters with a start-up cost per band).
@@ -83,6 +90,22 @@ template <class T> void loadRow(const T* src, int width, int channels, int x0, i
     for (; x < x1; ++x)
         for (int c = 0; c < channels; ++c)
             *out++ = last[c];
+}
+
+/// Copies pixels [x0 - reach, x0 + w + reach) of row y (clamped to the image) into `out`;
+/// columns outside the image repeat the edge pixel.
+template <class T>
+void padRow(const Bitmap& src, int y, int x0, int w, int reach, int channels, T* out) {
+    const int W = src.width(), C = channels;
+    const T* s = row<T>(src, std::clamp(y, 0, src.height() - 1));
+    const int first = std::max(x0 - reach, 0), last = std::min(x0 + w + reach, W);
+    for (int x = x0 - reach; x < first; ++x)
+        std::copy(s, s + C, out + std::size_t(x - x0 + reach) * C);
+    std::copy(s + std::size_t(first) * C, s + std::size_t(last) * C,
+        out + std::size_t(first - x0 + reach) * C);
+    for (int x = last; x < x0 + w + reach; ++x)
+        std::copy(s + std::size_t(W - 1) * C, s + std::size_t(W) * C,
+            out + std::size_t(x - x0 + reach) * C);
 }
 
 /// Stores floats as samples, rounded and clamped to the sample range.

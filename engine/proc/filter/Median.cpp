@@ -11,19 +11,6 @@ using namespace detail;
 
 namespace {
 
-// Copies pixels [x0 - 1, x0 + w + 1) of row y (clamped) so the 3 x 3 network reads no edge case.
-template <class T> void padRow(const Bitmap& src, int y, int x0, int w, int C, T* out) {
-    const int W = src.width();
-    const T* s = row<T>(src, std::clamp(y, 0, src.height() - 1));
-    const int first = std::max(x0 - 1, 0), last = std::min(x0 + w + 1, W); // columns in the image
-    int x = x0 - 1;
-    for (; x < first; ++x)
-        std::copy(s, s + C, out + (x - x0 + 1) * C);
-    std::copy(s + std::size_t(first) * C, s + std::size_t(last) * C, out + (first - x0 + 1) * C);
-    for (x = last; x <= x0 + w; ++x)
-        std::copy(s + std::size_t(W - 1) * C, s + std::size_t(W) * C, out + (x - x0 + 1) * C);
-}
-
 template <class T> inline void sort2(T& a, T& b) {
     const T lo = std::min(a, b), hi = std::max(a, b);
     a = lo;
@@ -48,10 +35,10 @@ template <class T, int C> void median3(const Bitmap& src, Bitmap& dst, Rect rect
         const std::size_t len = std::size_t(rect.w + 2) * C;
         std::vector<T> buf(3 * len);
         T* rows[3] = { buf.data(), buf.data() + len, buf.data() + 2 * len };
-        padRow(src, b0 - 1, rect.x, rect.w, C, rows[0]);
-        padRow(src, b0, rect.x, rect.w, C, rows[1]);
+        padRow(src, b0 - 1, rect.x, rect.w, 1, C, rows[0]);
+        padRow(src, b0, rect.x, rect.w, 1, C, rows[1]);
         for (int y = b0; y < b1; ++y) {
-            padRow(src, y + 1, rect.x, rect.w, C, rows[2]);
+            padRow(src, y + 1, rect.x, rect.w, 1, C, rows[2]);
             median3Row(rows[0], rows[1], rows[2], rect.w * C, C,
                 mutableRow<T>(dst, y) + std::size_t(rect.x) * C);
             std::swap(rows[0], rows[1]);
@@ -130,18 +117,21 @@ template <int C> void medianSelect(const Bitmap& src, Bitmap& dst, Rect rect, in
 void median(Bitmap& image, int radius, const Selection* selection) {
     requireFilterable(image, "Median");
     if (radius <= 0) return;
-    filterWithSource(image, selection, "Median", [&](const Bitmap& src, Bitmap& dst, Rect rect) {
-        dispatch(src.pixelFormat(), [&](auto layout) {
-            using L = decltype(layout);
-            using T = typename L::Sample;
-            if (radius == 1)
-                median3<T, L::channels>(src, dst, rect);
-            else if constexpr (sizeof(T) == 1)
-                medianHistogram<L::channels>(src, dst, rect, radius);
-            else
-                medianSelect<L::channels>(src, dst, rect, radius);
-        });
-    });
+    filterWithSource(
+        image, selection, "Median",
+        [&](const Bitmap& src, Bitmap& dst, Rect rect) {
+            dispatch(src.pixelFormat(), [&](auto layout) {
+                using L = decltype(layout);
+                using T = typename L::Sample;
+                if (radius == 1)
+                    median3<T, L::channels>(src, dst, rect);
+                else if constexpr (sizeof(T) == 1)
+                    medianHistogram<L::channels>(src, dst, rect, radius);
+                else
+                    medianSelect<L::channels>(src, dst, rect, radius);
+            });
+        },
+        Writes::Every);
 }
 
 } // namespace ie::proc

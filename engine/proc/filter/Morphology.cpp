@@ -12,9 +12,12 @@ namespace {
 
 void rank(Bitmap& image, Rect rect, int radius, bool max) {
     const Filter1D f = rankFilter(radius, max);
-    filterRect(image, rect, [&](const Bitmap& src, Bitmap& dst, Rect r) {
-        separableFilter(src, r, f, f, storeInto(dst, r));
-    });
+    filterRect(
+        image, rect,
+        [&](const Bitmap& src, Bitmap& dst, Rect r) {
+            separableFilter(src, r, f, f, storeInto(dst, r));
+        },
+        Writes::Every);
 }
 
 } // namespace

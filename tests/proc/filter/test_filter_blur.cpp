@@ -3,11 +3,13 @@
 
 #include "imaging/Error.h"
 #include "proc/filter/Blur.h"
+#include "proc/filter/KernelRows8.h"
 #include "proc/filter/Sharpen.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ie;
 using namespace vst::test;
@@ -75,6 +77,33 @@ TEST(GaussianBlur, MatchesATrueGaussianForSmallAndLargeSigmaAndOddSizes) {
     EXPECT_LE(maxSampleDiff(wide, expected), 300); // 16-bit scale: about one 8-bit level
 }
 
+TEST(FixedKernel, RowsAndColumnsGiveTheExactFixedPointSumsAtEveryLength) {
+    // Taps 1/2 and 1/4 are exact in fixed point, so every result has a closed form; buffers are
+    // exactly as long as the contract says, so a vector loop reading past them is caught.
+    const proc::detail::FixedKernel k({ 0.5f, 0.25f });
+    for (int n : { 1, 7, 8, 9, 23, 64 }) {
+        SCOPED_TRACE(n);
+        std::vector<std::uint8_t> row(std::size_t(n) + 2);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = std::uint8_t(i % 3 == 0 ? 255 : i * 37);
+        std::vector<std::int16_t> along(static_cast<std::size_t>(n));
+        k.alongRow(row.data() + 1, 1, n, along.data());
+        std::vector<std::int16_t> rows[3];
+        for (int j = 0; j < 3; ++j) {
+            rows[j].resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                rows[j][i] = std::int16_t(j == 1 ? 16320 : (i * 997 + j * 131) % 16321);
+        }
+        const std::int16_t* window[3] = { rows[0].data(), rows[1].data(), rows[2].data() };
+        std::vector<std::int16_t> across(static_cast<std::size_t>(n));
+        k.acrossRows(window, n, across.data());
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(along[i], 32 * row[i + 1] + 16 * (row[i] + row[i + 2])) << i;
+            EXPECT_EQ(across[i], (2 * rows[1][i] + rows[0][i] + rows[2][i] + 2) / 4) << i;
+        }
+    }
+}
+
 TEST(Blurs, FlatImagesStayFlatAndZeroRadiiChangeNothing) {
     for (PixelFormat f : kFilterFormats) {
         SCOPED_TRACE(int(f));
@@ -134,6 +163,27 @@ TEST(Blurs, OnlyTheSelectionChangesAndOutsidePixelsStillFeedTheEdge) {
             const bool inside = x >= 10 && x < 22 && y >= 8 && y < 17;
             EXPECT_EQ(img.pixel(x, y), (inside ? whole : original).pixel(x, y)) << x << "," << y;
         }
+}
+
+TEST(Blurs, WholeImageResultsLeaveSharedCopiesAndTheAlphaPlaneAlone) {
+    // Whole-image filters write a new bitmap; the caller's other copies and the alpha plane,
+    // resolution and untouched neighbours of that path must come through unchanged.
+    const Bitmap original = withAlpha(noise(37, 29, PixelFormat::Rgb24));
+    Bitmap img = original;
+    img.setDpi(300, 150);
+    const Bitmap shared = img;
+    Bitmap viaSelection = img;
+    Selection all(37, 29);
+    all.selectRect({ 0, 0, 37, 29 });
+    proc::gaussianBlur(img, 1.5);
+    proc::gaussianBlur(viaSelection, 1.5, &all);
+    EXPECT_TRUE(shared.samePixels(original));
+    EXPECT_FALSE(img.samePixels(original));
+    EXPECT_TRUE(img.samePixels(viaSelection));
+    EXPECT_EQ(img.dpiX(), 300);
+    EXPECT_EQ(img.dpiY(), 150);
+    for (int y = 0; y < 29; ++y)
+        ASSERT_EQ(std::memcmp(img.alphaLine(y), original.alphaLine(y), 37), 0) << y;
 }
 
 TEST(Blurs, UnfilterableFormatsAreRefused) {

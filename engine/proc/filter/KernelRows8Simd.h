@@ -1,0 +1,74 @@
+// The vector loops of the fixed-point kernels, written once over a vector type. Each file that
+// includes this compiles them for its own instruction set, so they live in an unnamed namespace:
+// nothing built for a wider set may be shared with code that runs without it.
+#pragma once
+
+#include "proc/filter/KernelRows8.h"
+
+#include <cstdint>
+
+namespace ie::proc::detail {
+
+/// Shifts that bring sums back to values x 64: samples x weights along a row, values x 64 x
+/// weights across rows.
+constexpr int kAlongRowShift = FixedKernel::kWeightBits - kFixedValueBits;
+constexpr int kAcrossRowsShift = FixedKernel::kWeightBits;
+
+/// Fixed-point rows by AVX2, for processors that have it (a file of its own built with AVX2).
+/// Each writes whole blocks of values from `from` on and returns where it stopped; the caller
+/// finishes the rest.
+int alongRowAvx2(const std::int32_t* pairs, int terms, const std::uint8_t* centre, int step,
+    int from, int n, std::int16_t* out);
+int acrossRowsAvx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows, int from,
+    int n, std::int16_t* out);
+
+namespace {
+
+// Sums `V::lanes` values at once: term t of the kernel is paired with term t + 1 so that one
+// 16-bit multiply-add takes both; `pairs` holds their two weights. The integers are those of the
+// plain loop, so every instruction set gives the same result.
+template <class V, int Shift, class Term>
+inline void sumBlock(
+    const std::int32_t* pairs, int terms, const Term& term, int i, std::int16_t* out) {
+    using R = typename V::Reg;
+    R lo = V::zero(), hi = V::zero();
+    for (int t = 0; t < terms; t += 2) {
+        const R a = term(t, i);
+        const R b = t + 1 < terms ? term(t + 1, i) : V::zero();
+        const R w = V::splat32(pairs[t / 2]);
+        lo = V::add32(lo, V::madd(V::unpackLo(a, b), w));
+        hi = V::add32(hi, V::madd(V::unpackHi(a, b), w));
+    }
+    V::store(out + i, V::template roundPack<Shift>(lo, hi));
+}
+
+template <class V, int Shift>
+int alongRowBlocks(const std::int32_t* pairs, int terms, const std::uint8_t* c, int step, int from,
+    int n, std::int16_t* out) {
+    const auto term = [&](int t, int at) {
+        if (t == 0) return V::widen8(c + at);
+        return V::add16(V::widen8(c + at - t * step), V::widen8(c + at + t * step));
+    };
+    int i = from;
+    for (; i + V::lanes <= n; i += V::lanes)
+        sumBlock<V, Shift>(pairs, terms, term, i, out);
+    return i;
+}
+
+template <class V, int Shift>
+int acrossRowsBlocks(const std::int32_t* pairs, int terms, const std::int16_t* const* rows,
+    int from, int n, std::int16_t* out) {
+    const int R = terms - 1;
+    const auto term = [&](int t, int at) {
+        if (t == 0) return V::load16(rows[R] + at);
+        return V::add16(V::load16(rows[R - t] + at), V::load16(rows[R + t] + at));
+    };
+    int i = from;
+    for (; i + V::lanes <= n; i += V::lanes)
+        sumBlock<V, Shift>(pairs, terms, term, i, out);
+    return i;
+}
+
+} // namespace
+
+} // namespace ie::proc::detail
