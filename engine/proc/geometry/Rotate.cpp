@@ -4,13 +4,13 @@
 #include "imaging/Convert.h"
 #include "imaging/Error.h"
 #include "imaging/Parallel.h"
+#include "proc/geometry/RotateTaps.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <type_traits>
 #include <vector>
 
 namespace ie::proc {
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kSubBits = 6; // sub-pixel positions of the weight tables
 constexpr int kSub = 1 << kSubBits;
-constexpr int kWeightBits = 11; // two weights multiplied stay inside 32 bits for 8-bit samples
 constexpr int kFracBits = 32; // fixed-point source coordinates: no drift across wide rows
 
 using WeightTable = std::array<std::array<int, 4>, kSub>;
@@ -35,7 +34,7 @@ double keysCubic(double t) {
 // Weights quantised so that each set sums exactly to one: flat areas stay flat.
 WeightTable makeTable(int taps) {
     WeightTable table {};
-    const int one = 1 << kWeightBits;
+    const int one = 1 << detail::kTapWeightBits;
     for (int s = 0; s < kSub; ++s) {
         const double f = double(s) / kSub;
         auto& w = table[s];
@@ -59,31 +58,6 @@ const WeightTable& weightTable(int taps) {
     static const WeightTable cubic = makeTable(4);
     static const WeightTable linear = makeTable(2);
     return taps == 4 ? cubic : linear;
-}
-
-// Filters N x N taps of C channels; rows[j] points at the first tap of row j.
-template <class T, int C, int N>
-inline void sampleTaps(const T* const* rows, const int* wx, const int* wy, T* out) {
-    if constexpr (N == 1) {
-        for (int c = 0; c < C; ++c)
-            out[c] = rows[0][c];
-    } else {
-        using Acc = std::conditional_t<sizeof(T) == 1, std::int32_t, std::int64_t>;
-        Acc acc[C] = {};
-        for (int j = 0; j < N; ++j) {
-            Acc h[C] = {};
-            const T* p = rows[j];
-            for (int i = 0; i < N; ++i)
-                for (int c = 0; c < C; ++c)
-                    h[c] += Acc(wx[i]) * p[i * C + c];
-            for (int c = 0; c < C; ++c)
-                acc[c] += Acc(wy[j]) * h[c];
-        }
-        constexpr Acc maxValue = Acc((1 << (8 * sizeof(T))) - 1);
-        constexpr int shift = 2 * kWeightBits;
-        for (int c = 0; c < C; ++c)
-            out[c] = T(std::clamp<Acc>((acc[c] + (Acc(1) << (shift - 1))) >> shift, 0, maxValue));
-    }
 }
 
 // Where output pixels come from: the inverse turn, centre onto centre.
@@ -130,7 +104,7 @@ template <class T, int C, int N> struct PlaneRotator {
             const T* r[N];
             for (int j = 0; j < N; ++j)
                 r[j] = rows[std::size_t(iy - off + j)] + (ix - off) * C;
-            sampleTaps<T, C, N>(r, wx, wy, out);
+            detail::sampleTapsFast<T, C, N>(r, wx, wy, out);
             return;
         }
         edgePixel(sxF, syF, ix - off, iy - off, wx, wy, out);
@@ -161,7 +135,7 @@ template <class T, int C, int N> struct PlaneRotator {
             }
             r[j] = patch[j];
         }
-        sampleTaps<T, C, N>(r, wx, wy, out);
+        detail::sampleTaps<T, C, N>(r, wx, wy, out);
         if (coverage >= 1) return;
         for (int c = 0; c < C; ++c)
             if (bg.blend[c])
@@ -231,7 +205,8 @@ void rotateColor(const Bitmap& src, Bitmap& dst, const Mapping& m, Interpolation
     std::memcpy(bg.value, bytes.data(), sizeof(T) * C);
     for (int c = 0; c < C; ++c)
         bg.blend[c] = background.has_value();
-    if (src.pixelFormat() == PixelFormat::Rgba32) bg.blend[3] = true; // alpha fades at the edge
+    if constexpr (C == 4) // alpha fades at the edge
+        if (src.pixelFormat() == PixelFormat::Rgba32) bg.blend[3] = true;
     rotatePlaneBy<T, C>(
         interpolation, src.width(), src.height(), [&](int y) { return src.scanline(y); },
         dst.width(), dst.height(), [&](int y) { return dst.mutableScanline(y); }, m, bg);

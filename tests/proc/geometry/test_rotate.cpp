@@ -3,12 +3,15 @@
 #include "imaging/BitmapOps.h"
 #include "imaging/Error.h"
 #include "proc/geometry/Rotate.h"
+#include "proc/geometry/RotateTaps.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+#include <vector>
 
 using namespace ie;
 using ie::proc::Interpolation;
@@ -23,6 +26,43 @@ Bitmap flat(int w, int h, PixelFormat f, Rgba c) {
 }
 
 } // namespace
+
+TEST(RotateTaps, FastSumsEqualThePlainOnesAndClampAtBothEnds) {
+    // Weight sets of the kind the bicubic table holds: summing to 2048, lobes below zero.
+    const int weights[][4]
+        = { { 0, 2048, 0, 0 }, { -150, 1200, 1100, -102 }, { -40, 600, 1600, -112 } };
+    auto check = [&](auto channels, const std::uint8_t* const* rows) {
+        constexpr int C = decltype(channels)::value;
+        for (const auto& wx : weights)
+            for (const auto& wy : weights) {
+                std::uint8_t fast[C], plain[C];
+                proc::detail::sampleTapsFast<std::uint8_t, C, 4>(rows, wx, wy, fast);
+                proc::detail::sampleTaps<std::uint8_t, C, 4>(rows, wx, wy, plain);
+                for (int c = 0; c < C; ++c)
+                    EXPECT_EQ(fast[c], plain[c]) << C << " channels, channel " << c;
+            }
+    };
+    // Rows hold exactly four pixels, so a load past them is caught; the patterns include
+    // bright centres on dark rims and the reverse, which overshoot above 255 and below 0.
+    for (int pattern = 0; pattern < 3; ++pattern) {
+        std::vector<std::uint8_t> data[4];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 16; ++i) {
+                const bool centre = (i / 4 == 1 || i / 4 == 2) && (j == 1 || j == 2);
+                const int noisy = (i * 53 + j * 101 + pattern * 7) % 256;
+                data[j].push_back(
+                    std::uint8_t(pattern == 2 ? noisy : ((centre != (pattern == 1)) ? 255 : 0)));
+            }
+        const std::uint8_t* rows[4]
+            = { data[0].data(), data[1].data(), data[2].data(), data[3].data() };
+        check(std::integral_constant<int, 4> {}, rows);
+        for (auto& d : data) // three channels: four pixels are twelve bytes, nothing more
+            d = std::vector<std::uint8_t>(d.begin(), d.begin() + 12);
+        const std::uint8_t* rows3[4]
+            = { data[0].data(), data[1].data(), data[2].data(), data[3].data() };
+        check(std::integral_constant<int, 3> {}, rows3);
+    }
+}
 
 TEST(Rotate, WholeTurnsAreIdentitiesAndQuarterTurnsAreExact) {
     const Bitmap src = vst::test::noise(7, 4, PixelFormat::Rgb24);
