@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE4_1__
+#include <smmintrin.h>
+#endif
+
 namespace ie {
 
 namespace {
@@ -100,7 +104,30 @@ void cmyk32ToRgb24(const u8* s, u8* d, int w, const RowContext&) {
 // ---- Encoders from Rgb24
 
 void rgb24ToGray8(const u8* s, u8* d, int w, const RowContext&) {
-    for (int x = 0; x < w; ++x, s += 3)
+    int x = 0;
+#ifdef __SSE4_1__
+    // lumaOf for 16 pixels at a time: r x 19595 + g x 38470 + b x 7471 as two 16-bit
+    // multiply-adds, (r, g) by (19595, 19235) and (g, b) by (19235, 7471). Each load reads
+    // four bytes past its four pixels, hence the margin.
+    const __m128i rg = _mm_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m128i gb = _mm_setr_epi8(1, -1, 2, -1, 4, -1, 5, -1, 7, -1, 8, -1, 10, -1, 11, -1);
+    const __m128i wrg = _mm_set1_epi32(19595 | 19235 << 16),
+                  wgb = _mm_set1_epi32(19235 | 7471 << 16);
+    const __m128i half = _mm_set1_epi32(32768);
+    const auto four = [&](const u8* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi8(v, rg), wrg),
+            _mm_madd_epi16(_mm_shuffle_epi8(v, gb), wgb));
+        return _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
+    };
+    for (; x + 18 <= w; x += 16) {
+        const u8* p = s + 3 * x;
+        const __m128i lo = _mm_packs_epi32(four(p), four(p + 12));
+        const __m128i hi = _mm_packs_epi32(four(p + 24), four(p + 36));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (s += 3 * x; x < w; ++x, s += 3)
         d[x] = lumaOf(s[0], s[1], s[2]);
 }
 void rgb24ToGray16(const u8* s, u8* d, int w, const RowContext&) {

@@ -105,6 +105,21 @@ TEST(RoundCorners, ClearsCornersOnly) {
     EXPECT_TRUE(same.samePixels(before));
 }
 
+TEST(ColorMode, GreyOfEveryRowWidthIsTheLumaOfEachPixel) {
+    // Wide rows go sixteen pixels at a time and the rest one by one: both must agree with lumaOf.
+    for (int w : { 1, 17, 18, 19, 34, 53 }) {
+        Bitmap src = vst::test::noise(w, 3, PixelFormat::Rgb24, unsigned(w));
+        for (int x = 0; x < w; ++x)
+            src.setPixel(x, 2, x % 2 ? Rgba { 255, 255, 255, 255 } : Rgba { 0, 255, 0, 255 });
+        const Bitmap g = proc::toGray(src);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgba c = src.pixel(x, y);
+                ASSERT_EQ(g.scanline(y)[x], lumaOf(c.r, c.g, c.b)) << w << ": " << x << "," << y;
+            }
+    }
+}
+
 TEST(ColorMode, ConvertsBetweenModes) {
     Bitmap src(2, 1, PixelFormat::Rgb24);
     src.setPixel(0, 0, { 255, 0, 0, 255 });
