@@ -12,6 +12,7 @@
 #include "project/ui/HistoryController.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/CloseTabSheet.h"
+#include "project/ui/FileActions.h"
 #include "project/ui/VariantView.h"
 
 #include <QActionGroup>
@@ -60,6 +61,7 @@ void TRovazEvaderurMainForm::FormCreate() {
     connectActions();
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     m_recent.load(m_folders.applicationData + "/recent.txt");
+    m_files->UpdateRecenttems();
     loadSettings();
     action("ActionAlwaysOnTop")->setChecked(m_fields.fStayOnTop);
     action("ActionRulers")->setChecked(m_fields.fCurrentShowRulers);
@@ -74,10 +76,6 @@ void TRovazEvaderurMainForm::FormCreate() {
         TranslatedMessageDlg(
             Translate("Unable to create directory for Samples:") + "\r\n" + m_folders.samples,
             TMsgDlgType::mtError, mbOK);
-    askSaveFileName = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(
-            this, Translate("Save As"), proposed, "Vistrelune (*.vstl)");
-    };
     UpdateButtonStatus();
     UpdateStatusCaption(false);
     UpdateStartScreen();
@@ -204,6 +202,7 @@ void TRovazEvaderurMainForm::connectActions() {
     });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
+    connectFileActions();
     on("ActionImageDuplicate", [this] { m_tabs->ActionImageDuplicateExecute(); });
     on("ActionClose", [this] { m_tabs->ActionCloseExecute(); });
     on("ActionCloseAll", [this] { m_tabs->ActionCloseAllExecute(); });
@@ -263,7 +262,7 @@ void TRovazEvaderurMainForm::FormDestroy() {
 }
 
 void TRovazEvaderurMainForm::addRecentFile(const QString& path) {
-    m_recent.add(path);
+    m_files->UpdateRecenttems(path);
 }
 
 void TRovazEvaderurMainForm::tabsChanged() {

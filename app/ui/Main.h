@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace vst::project {
 class TEditorPageControl;
+class TFileActions;
 class TRightPanel;
 } // namespace vst::project
 
@@ -82,6 +83,8 @@ public:
 
     /// Save of the active tab; sets the Save action's "Tag" to 1 when it saved.
     void ActionSaveExecute();
+    /// Save As, Export As, the batch commands, Open Recent, Open and Place, file associations.
+    project::TFileActions& fileActions() { return *m_files; }
     /// Open: the cull-and-open browser, then every page of each marked file in strip order.
     void ActionOpenExecute();
 
@@ -108,8 +111,6 @@ public:
 
     /// Called after each page a load loop opened (tests press Abort from here).
     std::function<void()> onPageOpened;
-    /// Asks where to save a project; the program shows a file dialog. Empty cancels.
-    std::function<QString(const QString& proposed)> askSaveFileName;
     /// The New Image dialog's answer; none when cancelled.
     std::function<std::optional<project::NewImageRequest>()> askNewImage;
 
@@ -130,6 +131,7 @@ private:
     void buildMenu();
     void buildPanels();
     void connectActions();
+    void connectFileActions();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -146,6 +148,7 @@ private:
     MainFormFolders m_folders;
     TOptionFields m_fields;
     RecentFiles m_recent;
+    project::TFileActions* m_files = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 

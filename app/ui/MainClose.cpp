@@ -7,7 +7,7 @@
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
 #include "project/ui/CloseTabSheet.h"
-#include "project/ui/SaveProject.h"
+#include "project/ui/FileActions.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,24 +43,7 @@ void TRovazEvaderurMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TRovazEvaderurMainForm::ActionSaveExecute() {
-    QAction* save = action("ActionSave");
-    save->setProperty("Tag", 0);
-    project::TCloseTabSheet* tab = m_tabs->activeTab();
-    if (!tab) return;
-    QString path = project::projectFileOf(*tab);
-    if (path.isEmpty() && askSaveFileName)
-        path = askSaveFileName(project::proposedProjectName(*tab));
-    if (path.isEmpty()) return;
-    if (!path.endsWith(".vstl", Qt::CaseInsensitive)) path += ".vstl";
-    try {
-        project::saveTabAsProject(*tab, path);
-    } catch (const std::exception& e) {
-        TranslatedMessageDlg(QString::fromStdString(e.what()), TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    save->setProperty("Tag", 1);
-    m_tabs->UpdatePageCaptionAndHint(-1);
-    UpdateStatusCaption(false);
+    m_files->ActionSaveExecute(action("ActionSave"));
 }
 
 bool TRovazEvaderurMainForm::saveActiveTab() {

@@ -9,11 +9,14 @@
 #include "io/codecs/TiffPages.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/CloseTabSheet.h"
+#include "project/ui/FileActions.h"
+#include "project/ui/FolderAndFormatSelection.h"
 #include "project/ui/VariantView.h"
 #include "support/TestImages.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -146,13 +149,17 @@ TEST_F(MainFormTest, NewTabsGoAfterTheActiveOneAndCaptionsFollowTheFileKind) {
     tabs.UpdatePageCaptionAndHint(-1);
     EXPECT_EQ(tabs.pgcEditor()->tabText(1), "b *");
 
-    // Saved as a project with an upper-case extension: the caption keeps it, the hint is the
-    // full path, and Save writes there again without asking.
-    const QString project = m_dir.path() + "/Trip.VSTL";
-    f->askSaveFileName = [&](const QString&) { return project; };
+    // Saved as a project: the caption shows its extension, the hint is the full path, and Save
+    // writes there again without asking.
+    const QString project = m_dir.path() + "/Trip.vstl";
+    f->fileActions().showFolderDialog = [&](vst::project::TFormFolderAndFormatSelection& d) {
+        d.setFolder(m_dir.path());
+        d.EdFileName->setText("Trip");
+        d.Tag = 1;
+    };
     f->ActionSaveExecute();
-    f->askSaveFileName = nullptr;
-    EXPECT_EQ(tabs.pgcEditor()->tabText(1), "Trip.VSTL");
+    f->fileActions().showFolderDialog = nullptr; // asking again would fail the test
+    EXPECT_EQ(tabs.pgcEditor()->tabText(1), "Trip.vstl");
     EXPECT_EQ(tabs.pgcEditor()->tabToolTip(1), project);
     modify(tabs.ActiveImageEnView());
     f->ActionSaveExecute();
@@ -192,7 +199,11 @@ TEST_F(MainFormTest, ADuplicateHasNoProjectFileSoSavingItCantOverwriteTheSource)
     auto& tabs = f->editorTabs();
     const QString project = m_dir.path() + "/source.vstl";
     tabs.CreateEditorTab(image("s.png", 50, 20), 0, false, 0, 0, 0, Qt::white, 0);
-    f->askSaveFileName = [&](const QString&) { return project; };
+    f->fileActions().showFolderDialog = [&](vst::project::TFormFolderAndFormatSelection& d) {
+        d.setFolder(m_dir.path());
+        d.EdFileName->setText("source");
+        d.Tag = 1;
+    };
     f->ActionSaveExecute();
     const QByteArray before = vst::test::readFile(project.toStdString()).c_str();
     const auto sizeBefore = QFileInfo(project).size();
@@ -204,9 +215,8 @@ TEST_F(MainFormTest, ADuplicateHasNoProjectFileSoSavingItCantOverwriteTheSource)
     EXPECT_EQ(copy->document().layers().canvasWidth(), 50);
     EXPECT_EQ(tabs.pgcEditor()->tabText(1), "source.vstl");
     QString proposed;
-    f->askSaveFileName = [&](const QString& p) {
-        proposed = p;
-        return QString();
+    f->fileActions().showFolderDialog = [&](vst::project::TFormFolderAndFormatSelection& d) {
+        proposed = d.folder() + "/" + d.EdFileName->text() + ".vstl"; // then cancelled
     };
     modify(copy);
     f->ActionSaveExecute();
