@@ -3,7 +3,12 @@
 #include "proc/filter/FilterCore.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
+
+#ifdef __SSE4_1__
+#include <smmintrin.h>
+#endif
 
 namespace ie::proc {
 
@@ -17,9 +22,41 @@ template <class T> inline void sort2(T& a, T& b) {
     b = hi;
 }
 
+#ifdef __SSE4_1__
+// median3Row for 8-bit samples, sixteen at a time with byte minimum and maximum (the compiler
+// turns the plain loop into compares and blends). Returns how many samples it did.
+int median3Blocks(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int n, int C,
+    std::uint8_t* out) {
+    const auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const auto s = [](__m128i& x, __m128i& y) {
+        const __m128i lo = _mm_min_epu8(x, y);
+        y = _mm_max_epu8(x, y);
+        x = lo;
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i p0 = load(a + i), p1 = load(a + i + C), p2 = load(a + i + 2 * C);
+        __m128i p3 = load(b + i), p4 = load(b + i + C), p5 = load(b + i + 2 * C);
+        __m128i p6 = load(c + i), p7 = load(c + i + C), p8 = load(c + i + 2 * C);
+        s(p1, p2), s(p4, p5), s(p7, p8), s(p0, p1), s(p3, p4), s(p6, p7);
+        s(p1, p2), s(p4, p5), s(p7, p8), s(p0, p3), s(p5, p8), s(p4, p7);
+        s(p3, p6), s(p1, p4), s(p2, p5), s(p4, p7), s(p4, p2), s(p6, p4);
+        s(p4, p2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p4);
+    }
+    return i;
+}
+#endif
+
 // Median of nine by the classic 19-exchange network; written over whole rows so it vectorises.
 template <class T> void median3Row(const T* a, const T* b, const T* c, int n, int C, T* out) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#ifdef __SSE4_1__
+    if constexpr (sizeof(T) == 1) i = median3Blocks(a, b, c, n, C, out);
+#endif
+    for (; i < n; ++i) {
         T p0 = a[i], p1 = a[i + C], p2 = a[i + 2 * C], p3 = b[i], p4 = b[i + C], p5 = b[i + 2 * C],
           p6 = c[i], p7 = c[i + C], p8 = c[i + 2 * C];
         sort2(p1, p2), sort2(p4, p5), sort2(p7, p8), sort2(p0, p1), sort2(p3, p4), sort2(p6, p7);

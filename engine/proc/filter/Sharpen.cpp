@@ -5,6 +5,12 @@
 #include "proc/filter/SeparableFixed8.h"
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#ifdef __SSE4_1__
+#include <smmintrin.h>
+#endif
 
 namespace ie::proc {
 
@@ -12,12 +18,47 @@ using namespace detail;
 
 namespace {
 
+#ifdef __SSE4_1__
+// The loop of unsharpRow for 8-bit samples and fixed-point blurs, eight samples at a time with
+// the same float operations in the same order. Returns how many samples it did.
+int unsharpBlocks(const std::uint8_t* s, const std::int16_t* blur, float scale, int n, float amount,
+    float threshold, std::uint8_t* out) {
+    const __m128 vScale = _mm_set1_ps(scale), vAmount = _mm_set1_ps(amount);
+    const __m128 vThreshold = _mm_set1_ps(threshold), half = _mm_set1_ps(0.5f);
+    const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.49f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const auto four = [&](__m128i samples, __m128i blurs) {
+        const __m128 v = _mm_cvtepi32_ps(samples);
+        const __m128 d = _mm_sub_ps(v, _mm_mul_ps(_mm_cvtepi32_ps(blurs), vScale));
+        const __m128 sharpen = _mm_cmpge_ps(_mm_and_ps(d, magnitude), vThreshold);
+        const __m128 r = _mm_blendv_ps(v, _mm_add_ps(v, _mm_mul_ps(vAmount, d)), sharpen);
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(r, half), lo), hi));
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i sv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blur + i));
+        const __m128i a = four(_mm_cvtepu8_epi32(sv), _mm_cvtepi16_epi32(bv));
+        const __m128i b = four(
+            _mm_cvtepu8_epi32(_mm_srli_si128(sv, 4)), _mm_cvtepi16_epi32(_mm_srli_si128(bv, 8)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+            _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128()));
+    }
+    return i;
+}
+#endif
+
 // `blur` holds floats (scale 1) or fixed-point values (scale 1 / 64).
 template <class T, int C, class B>
 void unsharpRow(
     const T* s, const B* blur, float scale, int n, float amount, float threshold, T* out) {
     constexpr float hi = sizeof(T) == 1 ? 255.f : 65535.f;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#ifdef __SSE4_1__
+    if constexpr (std::is_same_v<T, std::uint8_t> && std::is_same_v<B, std::int16_t>)
+        i = unsharpBlocks(s, blur, scale, n, amount, threshold, out);
+#endif
+    for (; i < n; ++i) {
         const float v = float(s[i]);
         const float d = v - float(blur[i]) * scale;
         const float r = std::fabs(d) >= threshold ? v + amount * d : v;
