@@ -6,6 +6,7 @@
 #include "proc/filter/KernelRows8.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace ie::proc::detail {
 
@@ -42,31 +43,57 @@ inline void sumBlock(
     V::store(out + i, V::template roundPack<Shift>(lo, hi));
 }
 
+// Whole blocks from `from` on; returns where it stopped.
+template <class V, int Shift, int Terms, class Term>
+int blocks(
+    const std::int32_t* pairs, int terms, const Term& term, int from, int n, std::int16_t* out) {
+    // A known count of terms lets the compiler unroll the sum; 0 stands for any count.
+    const int count = Terms > 0 ? Terms : terms;
+    int i = from;
+    for (; i + V::lanes <= n; i += V::lanes)
+        sumBlock<V, Shift>(pairs, count, term, i, out);
+    return i;
+}
+
+// blocks() with the count of terms fixed at compile time for the usual kernels (up to 13 taps
+// a side: Gaussian sigmas up to 4).
+template <class V, int Shift, class Term, int... Counts>
+int blocksFor(std::integer_sequence<int, Counts...>, const std::int32_t* pairs, int terms,
+    const Term& term, int from, int n, std::int16_t* out) {
+    int done = -1;
+    ((terms == Counts + 1
+             ? (done = blocks<V, Shift, Counts + 1>(pairs, terms, term, from, n, out), true)
+             : false)
+        || ...);
+    return done >= 0 ? done : blocks<V, Shift, 0>(pairs, terms, term, from, n, out);
+}
+
+template <class V, int Shift, class Term>
+int unrolledBlocks(
+    const std::int32_t* pairs, int terms, const Term& term, int from, int n, std::int16_t* out) {
+    return blocksFor<V, Shift>(
+        std::make_integer_sequence<int, 13> {}, pairs, terms, term, from, n, out);
+}
+
 template <class V, int Shift>
 int alongRowBlocks(const std::int32_t* pairs, int terms, const std::uint8_t* c, int step, int from,
     int n, std::int16_t* out) {
-    const auto term = [&](int t, int at) {
+    const auto term = [c, step](int t, int at) {
         if (t == 0) return V::widen8(c + at);
         return V::add16(V::widen8(c + at - t * step), V::widen8(c + at + t * step));
     };
-    int i = from;
-    for (; i + V::lanes <= n; i += V::lanes)
-        sumBlock<V, Shift>(pairs, terms, term, i, out);
-    return i;
+    return unrolledBlocks<V, Shift>(pairs, terms, term, from, n, out);
 }
 
 template <class V, int Shift>
 int acrossRowsBlocks(const std::int32_t* pairs, int terms, const std::int16_t* const* rows,
     int from, int n, std::int16_t* out) {
-    const int R = terms - 1;
-    const auto term = [&](int t, int at) {
-        if (t == 0) return V::load16(rows[R] + at);
-        return V::add16(V::load16(rows[R - t] + at), V::load16(rows[R + t] + at));
+    const std::int16_t* const* centre = rows + (terms - 1);
+    const auto term = [centre](int t, int at) {
+        if (t == 0) return V::load16(centre[0] + at);
+        return V::add16(V::load16(centre[-t] + at), V::load16(centre[t] + at));
     };
-    int i = from;
-    for (; i + V::lanes <= n; i += V::lanes)
-        sumBlock<V, Shift>(pairs, terms, term, i, out);
-    return i;
+    return unrolledBlocks<V, Shift>(pairs, terms, term, from, n, out);
 }
 
 } // namespace
