@@ -1,8 +1,10 @@
 // The file commands on real editor tabs, with the folder-and-format dialog driven through its
 // controls and the message boxes answered from a script: Save, Save As, Export As, the batch
 // commands, the recent list, Open and Place and file associations.
+#include "ScriptedPresenter.h"
 #include "app/OptionFields.h"
 #include "app/RecentFiles.h"
+#include "app/ui/Main.h"
 #include "app/ui/MessageDlg.h"
 #include "document/Document.h"
 #include "io/ImageIO.h"
@@ -23,26 +25,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <deque>
 #include <gtest/gtest.h>
 
 using namespace vst::project;
 using namespace vst::app;
 
 namespace {
-
-class ScriptedPresenter : public MessagePresenter {
-public:
-    int present(const MessageRequest& r) override {
-        shown.push_back(r);
-        if (answers.empty()) return mrCancel;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<MessageRequest> shown;
-};
 
 /// The main window's share of the file commands: tabs, option fields, recent list and actions.
 class Harness : public EditorTabsHost {
@@ -145,7 +133,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    ScriptedPresenter presenter;
+    vst::test::ScriptedPresenter presenter;
     Harness h;
 };
 
@@ -393,4 +381,33 @@ TEST_F(FileCommandsTest, SetFileAssociationsAsksFirst) {
     h.files.ActionSetFileAssociationsExecute();
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("applications/vistrelune.desktop")));
+}
+
+// The main window hands its File menu to the file commands: the Open Recent submenu follows
+// every opened file and Save As answers through the dialog.
+TEST_F(FileCommandsTest, TheMainWindowsFileMenuUsesTheFileCommands) {
+    const MainFormFolders folders { dir.filePath("install"), dir.filePath("data"),
+        dir.filePath("docs"), dir.filePath("tmp") };
+    QDir().mkpath(folders.applicationData);
+    TRovazEvaderurMainForm form(QString(), folders);
+    QStringList paths;
+    for (int i = 1; i <= 16; ++i) {
+        paths << image(QString("f%1.png").arg(i), 8, 8);
+        form.editorTabs().CreateEditorTab(paths.back(), 0, false, 0, 0, 0, Qt::white, 0);
+    }
+    const QList<QAction*> items = form.action("ActionOpenRecent")->menu()->actions();
+    ASSERT_EQ(items.size(), 15 + 2);
+    EXPECT_EQ(items.front()->text(), paths.back());
+    EXPECT_EQ(items[14]->text(), paths[1]); // f1 dropped
+
+    const QString out = folder("out");
+    form.fileActions().showFolderDialog = [out](TFormFolderAndFormatSelection& d) {
+        d.setFolder(out);
+        d.Tag = 1;
+    };
+    form.action("ActionSaveAs")->trigger();
+    EXPECT_EQ(form.action("ActionSaveAs")->property("Tag").toInt(), 1);
+    EXPECT_EQ(filesIn(out), QStringList { "f16.vstl" });
+    EXPECT_EQ(
+        form.action("ActionOpenRecent")->menu()->actions().front()->text(), out + "/f16.vstl");
 }

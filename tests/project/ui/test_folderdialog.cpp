@@ -1,5 +1,6 @@
 // The folder-and-format dialog on its own: the OK-button rules, the size fields and their link,
 // the parameters button and dialogs, New Folder and Rename, and Enter.
+#include "ScriptedPresenter.h"
 #include "app/ui/MessageDlg.h"
 #include "app/ui/Style.h"
 #include "project/ui/FolderAndFormatSelection.h"
@@ -23,15 +24,6 @@ using namespace vst::project;
 using namespace vst::app;
 
 namespace {
-
-class RecordingPresenter : public MessagePresenter {
-public:
-    int present(const MessageRequest& r) override {
-        shown.push_back(r);
-        return mrOk;
-    }
-    std::vector<MessageRequest> shown;
-};
 
 class FolderDialogTest : public ::testing::Test {
 protected:
@@ -60,7 +52,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    RecordingPresenter presenter;
+    vst::test::ScriptedPresenter presenter;
     TFormFolderAndFormatSelection d;
 };
 
@@ -230,4 +222,8 @@ TEST_F(FolderDialogTest, Snapshot) {
     d.FormShow();
     QTest::qWait(300);
     ASSERT_TRUE(d.grab().save(QString::fromUtf8(path)));
+    TFormatParamsDialog jpeg(".jpg", d.ImageEnIO1, &d);
+    jpeg.show();
+    QTest::qWait(100);
+    ASSERT_TRUE(jpeg.grab().save(QString::fromUtf8(path).replace(".png", "-jpeg.png")));
 }
