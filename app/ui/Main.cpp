@@ -57,6 +57,7 @@ void TRovazEvaderurMainForm::FormCreate() {
                               "library."));
     resize(1280, 800);
     buildMenu();
+    buildTopPanel();
     buildPanels();
     connectActions();
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
@@ -65,8 +66,8 @@ void TRovazEvaderurMainForm::FormCreate() {
     loadSettings();
     action("ActionAlwaysOnTop")->setChecked(m_fields.fStayOnTop);
     action("ActionRulers")->setChecked(m_fields.fCurrentShowRulers);
-    if (QAction* filter = m_zoomFilterGroup->actions().value(m_fields.fZoomFilter))
-        filter->setChecked(true);
+    for (QAction* filter : m_zoomFilterGroup->actions())
+        filter->setChecked(filter->property("Tag").toInt() == m_fields.fZoomFilter);
     UpdateLanguageMenu();
     UpdateUnits();
     TranslateInterface();
@@ -84,55 +85,6 @@ void TRovazEvaderurMainForm::FormCreate() {
 QAction* TRovazEvaderurMainForm::action(const QString& name) const {
     const auto it = m_actions.find(name);
     return it == m_actions.end() ? nullptr : it->second;
-}
-
-void TRovazEvaderurMainForm::buildMenu() {
-    QMenu* top = nullptr;
-    QMenu* sub = nullptr;
-    const auto& rows = menuTable();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const MenuEntry& e = rows[i];
-        if (e.depth == 0) {
-            top = menuBar()->addMenu(e.caption);
-            top->setObjectName("mnu" + e.category);
-            m_topMenus.push_back(top);
-            continue;
-        }
-        QMenu* into = e.depth == 1 ? top : sub;
-        if (e.isSeparator()) {
-            into->addSeparator();
-            continue;
-        }
-        const bool hasSub = isRuntimeSubmenu(e.action)
-            || (i + 1 < rows.size() && rows[i + 1].depth == 2 && e.depth == 1);
-        QAction* a = nullptr;
-        if (hasSub) {
-            sub = into->addMenu(e.caption);
-            a = sub->menuAction();
-        } else {
-            a = new QAction(e.caption, this);
-            into->addAction(a);
-        }
-        a->setObjectName(e.action);
-        a->setProperty("category", e.category);
-        a->setProperty("Tag", 0);
-        if (!e.shortcut.isEmpty()) a->setShortcut(QKeySequence(e.shortcut));
-        m_actions[e.action] = a;
-    }
-    mnuLanguage = action("ActionLanguage0")->menu();
-    mnuUnits = action("ActionRulersUnits0")->menu();
-    action("ActionAlwaysOnTop")->setCheckable(true);
-    action("ActionRulers")->setCheckable(true);
-    m_zoomFilterGroup = new QActionGroup(this);
-    int filter = 0;
-    for (QAction* a : action("ActionZoomFilter")->menu()->actions()) {
-        a->setCheckable(true);
-        a->setProperty("Tag", filter++);
-        m_zoomFilterGroup->addAction(a);
-    }
-    static const int kZoomTags[] = { 10, 25, 50, 75, 100, 200, 500 };
-    for (int tag : kZoomTags)
-        action(QString("ActionView_%1").arg(tag))->setProperty("Tag", tag);
 }
 
 void TRovazEvaderurMainForm::buildPanels() {
@@ -173,8 +125,9 @@ void TRovazEvaderurMainForm::buildPanels() {
     setCentralWidget(panBackground);
 
     lblColorDepth = new QLabel(this);
+    lblColorDepth->setObjectName("lblColorDepth");
     lblSize = new QLabel(this);
-    lblZoom = new QLabel(this);
+    lblSize->setObjectName("lblSize");
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setTextVisible(false);
@@ -185,7 +138,6 @@ void TRovazEvaderurMainForm::buildPanels() {
     btnAbort->hide();
     statusBar()->addWidget(lblColorDepth);
     statusBar()->addWidget(lblSize);
-    statusBar()->addWidget(lblZoom);
     statusBar()->addPermanentWidget(btnAbort);
     statusBar()->addPermanentWidget(ProgressBar1);
 }
@@ -211,20 +163,13 @@ void TRovazEvaderurMainForm::connectActions() {
     on("ActionRulers", [this] { ActionRulersExecute(); });
     on("ActionAddLanguage", [this] { AddLanguageClick(); });
     on("ActionHelpUsTranslate", [this] { AddLanguageClick(); });
-    on("ActionZoomToFit", [this] {
-        if (project::VariantView* v = m_tabs->ActiveImageEnView()) v->imageView()->fit();
-        UpdateStatusCaption(true);
-    });
-    for (int tag : { 10, 25, 50, 75, 100, 200, 500 })
-        on(QString("ActionView_%1").arg(tag).toLatin1().constData(), [this, tag] {
-            if (project::VariantView* v = m_tabs->ActiveImageEnView()) {
-                if (tag < 2)
-                    v->imageView()->fit();
-                else
-                    v->imageView()->setZoom(tag);
-            }
-            UpdateStatusCaption(true);
-        });
+    on("ActionZoomToFit", [this] { ActionZoomToFitExecute(); });
+    on("ActionFullScreen", [this] { ActionFullScreenExecute(); });
+    for (int tag : { 10, 25, 50, 75, 100, 200, 500 }) {
+        QAction* preset = action(QString("ActionView_%1").arg(tag));
+        connect(
+            preset, &QAction::triggered, this, [this, preset] { ActionView_10Execute(preset); });
+    }
     for (QAction* a : m_zoomFilterGroup->actions())
         connect(a, &QAction::triggered, this,
             [this, a] { ZoomFilterClick(a->property("Tag").toInt()); });
@@ -266,6 +211,8 @@ void TRovazEvaderurMainForm::addRecentFile(const QString& path) {
 }
 
 void TRovazEvaderurMainForm::tabsChanged() {
+    // Full screen shows the active view; without one the window comes back.
+    if (isInFullScreen() && !m_tabs->ActiveImageEnView()) SetFullScreen(false);
     // The lists first: the variant buttons' states follow the variant list.
     m_rightPanel->lbVersionsUpdate();
     m_rightPanel->UpdateHistoryList();

@@ -8,6 +8,7 @@
 #include "project/ui/EditorTabs.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -24,9 +26,13 @@ namespace vst::project {
 class TEditorPageControl;
 class TFileActions;
 class TRightPanel;
+class VariantView;
 } // namespace vst::project
 
 namespace vst::app {
+
+class TTitleBarCaption;
+class TTopPanel;
 
 /// Where the main window finds its files; the program's come from AppFolders, tests give
 /// temporary ones.
@@ -80,6 +86,27 @@ public:
     void ActionRulersExecute();
     void ZoomFilterClick(int filter);
     void UpdateUnits();
+    void UnitsMenuItemClick(QAction* sender);
+
+    // Window frame: full screen and zoom.
+    /// Full screen on or off; turning it on needs an active variant.
+    void SetFullScreen(bool enable);
+    bool isInFullScreen() const { return m_inFullScreen; }
+    void ActionFullScreenExecute();
+    /// The full-screen buttons of the zoom and hand tool cards.
+    void btnFullScreenClick();
+    /// The seven zoom presets: the sender's "Tag" is the zoom in per cent; below 2 fits.
+    void ActionView_10Execute(QAction* sender);
+    void ActionZoomToFitExecute();
+    /// The zoom box: Enter applies a zoom typed as "150" or "150%".
+    void EdZoomKeyDown(int Key);
+    /// The zoom tool's mode: 0 "Zoom In/Out", 1 "Select Zoom Area".
+    void cmbZoomChange(int ItemIndex);
+    /// The title bar's text: strCaptionAdd, the application name and its version.
+    QString titleBarText() const;
+    /// Bounds and state of the window before full screen.
+    QRect prevrect;
+    Qt::WindowStates prevws;
 
     /// Save of the active tab; sets the Save action's "Tag" to 1 when it saved.
     void ActionSaveExecute();
@@ -130,6 +157,14 @@ protected:
 private:
     void buildMenu();
     void buildPanels();
+    void buildTopPanel();
+    /// Enables `name`, an action or a control found by object name (absent controls are skipped).
+    void setControlEnabled(const QString& name, bool enabled);
+    /// Cut, Copy, Clear and Paste follow the keyboard focus.
+    void updateClipboardCommands();
+    void disableUnbuiltCommands();
+    /// Keeps the zoom box following the zoom of the active view's mouse wheel and tools.
+    void watchZoomOf(project::VariantView* view);
     void connectActions();
     void connectFileActions();
     void applyWindowPlacement();
@@ -166,11 +201,19 @@ private:
     QToolButton* btnTabsList = nullptr;
     QLabel* lblColorDepth = nullptr;
     QLabel* lblSize = nullptr;
-    QLabel* lblZoom = nullptr;
+    QLineEdit* EdZoom = nullptr;
+    TTopPanel* PanelTop = nullptr;
+    TTitleBarCaption* TitleBarPanel1 = nullptr;
+    bool m_inFullScreen = false;
+    std::vector<QPointer<QWidget>> m_hiddenInFullScreen;
+    QObject* m_escapeWatcher = nullptr;
+    QPointer<QObject> m_zoomWatched;
+    std::vector<QMetaObject::Connection> m_zoomWatch;
     QMenu* mnuLanguage = nullptr;
     QMenu* mnuUnits = nullptr;
     QActionGroup* m_languageGroup = nullptr;
     QActionGroup* m_zoomFilterGroup = nullptr;
+    QActionGroup* m_modeGroup = nullptr;
     std::vector<QMenu*> m_topMenus;
     std::map<QString, QAction*> m_actions;
 };

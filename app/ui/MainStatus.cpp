@@ -1,47 +1,26 @@
-// The main window's refresh routines (enabled commands, captions, start screen) and its view
-// options (always on top, rulers, zoom filter, units).
+// The main window's status texts, window and title bar captions, start screen and placement.
 #include "app/ui/Main.h"
 
-#include "app/SettingsStore.h"
 #include "app/Translation.h"
+#include "app/Version.h"
+#include "app/ui/TitleBarCaption.h"
 #include "document/Document.h"
 #include "imaging/PixelFormat.h"
 #include "layers/ImageLayer.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/VariantView.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMenu>
+#include <QLineEdit>
 #include <QScreen>
-#include <QSettings>
-#include <QToolButton>
 #include <cmath>
 
 namespace vst::app {
 
 namespace {
-
-// Commands of these categories need an open image, except the few that don't touch one.
-bool needsActiveView(const QAction* a) {
-    static const QStringList kCategories { "Image", "View", "Layers", "Colors", "Filters", "AI" };
-    static const QStringList kAlways { "ActionAlwaysOnTop", "ActionLanguage0", "ActionAI_APIKey",
-        "ActionAddLanguage" };
-    return kCategories.contains(a->property("category").toString())
-        && !kAlways.contains(a->objectName());
-}
-
-const QStringList& fileCommandsNeedingView() {
-    static const QStringList names { "ActionClose", "ActionCloseAll", "ActionSave", "ActionSaveAs",
-        "ActionOpenAndPlace", "ActionPrinterSetup", "ActionPrinterPreview", "ActionGraphicLibrary",
-        "ActionSaveAllToFolder", "ActionExportAllToFolder", "ActionExportAs",
-        "ActionClearHistory" };
-    return names;
-}
 
 // Puts each value into the next "%s" of a translated format.
 QString formatted(QString format, const QStringList& values) {
@@ -53,6 +32,11 @@ QString formatted(QString format, const QStringList& values) {
     return format;
 }
 
+// The zoom as the zoom box shows it: rounded, ties to even, with "%".
+QString zoomText(double percent) {
+    return QString::number(std::nearbyint(percent)) + "%";
+}
+
 QString colorDepthText(ie::PixelFormat f) {
     const int bits = ie::bitsPerPixel(f);
     if (bits == 1) return Translate("Black and White");
@@ -62,57 +46,45 @@ QString colorDepthText(ie::PixelFormat f) {
 
 } // namespace
 
-void TRovazEvaderurMainForm::UpdateButtonStatus() {
-    project::VariantView* view = m_tabs->ActiveImageEnView();
-    const bool a = view != nullptr;
-    for (const auto& [name, act] : m_actions)
-        if (needsActiveView(act)) act->setEnabled(a);
-    for (const QString& name : fileCommandsNeedingView())
-        if (QAction* act = action(name)) act->setEnabled(a);
-    QAction* undo = action("ActionUndo");
-    QAction* redo = action("ActionRedo");
-    const ie::UndoStack* stack = a ? &view->document().undoStack() : nullptr;
-    const bool canUndo = stack && stack->undoCount() > 0;
-    const bool canRedo = stack && stack->redoCount() > 0;
-    undo->setText(canUndo ? Translate("Undo") + " " + stack->undoCaption(stack->undoCount() - 1)
-                          : Translate("Undo last change"));
-    redo->setText(canRedo ? Translate("Redo") + " " + stack->redoCaption(0) : Translate("Redo"));
-    undo->setEnabled(canUndo);
-    redo->setEnabled(canRedo);
-    action("ActionLayerDuplicateInto")->setEnabled(a && m_tabs->tabCount() > 1);
-    btnTabsList->setVisible(m_tabs->tabCount() > 0);
-}
-
 void TRovazEvaderurMainForm::UpdateStatusCaption(bool UpdateOnlyZoom) {
     project::VariantView* view = m_tabs->ActiveImageEnView();
     if (view && !UpdateOnlyZoom) {
-        const ie::LayerStack& layers = view->document().layers();
         QString depth = "-", w = "-", h = "-";
-        if (!layers.isEmpty()) {
+        try {
+            const ie::LayerStack& layers = view->document().layers();
             const auto* image = dynamic_cast<const ie::ImageLayer*>(&layers.background());
             if (image) depth = colorDepthText(image->bitmap.pixelFormat());
             w = QString::number(layers.canvasWidth());
             h = QString::number(layers.canvasHeight());
+        } catch (const std::exception&) {
+            // An empty variant has no background: its values stay "-".
         }
         lblColorDepth->setText(" " + Translate("Color Depth: %s").replace("%s", depth));
         lblSize->setText(" " + formatted(Translate("Size: %s x %s"), { w, h }));
     } else if (!view) {
         lblColorDepth->setText(" " + Translate("Color Depth: %s").replace("%s", "0"));
         lblSize->setText(" " + formatted(Translate("Size: %s x %s"), { "0", "0" }));
-        lblZoom->clear();
+        EdZoom->clear();
         strCaptionAdd.clear();
     }
+    watchZoomOf(view);
     if (view) {
-        lblZoom->setText(QString::number(std::nearbyint(view->imageView()->zoom())) + "%");
+        EdZoom->setText(zoomText(view->imageView()->zoom()));
         strCaptionAdd = pgcEditor->tabText(pgcEditor->currentIndex()) + " - ";
     }
     const QString name = view
         ? QFileInfo(view->TheFileName.isEmpty() ? view->proposedFileName : view->TheFileName)
               .completeBaseName()
         : QString();
-    const QString caption = (name.isEmpty() ? QString() : name + " - ") + "Vistrelune";
+    const QString caption = (name.isEmpty() ? QString() : name + " - ") + kAppName;
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
+    TitleBarPanel1->setTruncate(!DontTruncateTitlebarCaption);
+    TitleBarPanel1->setCaption(titleBarText());
+}
+
+QString TRovazEvaderurMainForm::titleBarText() const {
+    return strCaptionAdd + kAppName + " " + kAppVersion;
 }
 
 void TRovazEvaderurMainForm::UpdateStartScreen() {
@@ -144,46 +116,6 @@ void TRovazEvaderurMainForm::applyWindowPlacement() {
         if (onScreen) setGeometry(wanted);
     }
     if (w.maximized) setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TRovazEvaderurMainForm::ActionAlwaysOnTopExecute() {
-    m_fields.fStayOnTop = !m_fields.fStayOnTop;
-    action("ActionAlwaysOnTop")->setChecked(m_fields.fStayOnTop);
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_fields.fStayOnTop);
-    if (visible) show();
-    saveSettings();
-}
-
-void TRovazEvaderurMainForm::ActionRulersExecute() {
-    m_fields.fCurrentShowRulers = action("ActionRulers")->isChecked();
-    if (project::VariantView* v = m_tabs->ActiveImageEnView())
-        v->imageView()->setShowRulers(m_fields.fCurrentShowRulers);
-}
-
-void TRovazEvaderurMainForm::ZoomFilterClick(int filter) {
-    m_fields.fZoomFilter = filter;
-    if (project::VariantView* v = m_tabs->ActiveImageEnView())
-        v->imageView()->setZoomFilter(filter);
-}
-
-void TRovazEvaderurMainForm::UpdateUnits() {
-    mnuUnits->clear();
-    auto* group = new QActionGroup(mnuUnits);
-    const char* const kUnits[] = { "Pixels", "Inches", "Centimeters", "Millimeters" };
-    for (int unit = 0; unit < 4; ++unit) {
-        auto* item = new QAction(Translate(kUnits[unit]), group);
-        item->setProperty("category", "Units");
-        item->setProperty("Tag", unit);
-        item->setCheckable(true);
-        item->setChecked(unit == m_fields.fCurrentShowRulersUnits);
-        connect(item, &QAction::triggered, this, [this, unit] {
-            m_fields.fCurrentShowRulersUnits = unit;
-            if (project::VariantView* v = m_tabs->ActiveImageEnView())
-                v->imageView()->setRulerUnits(unit);
-        });
-        mnuUnits->addAction(item);
-    }
 }
 
 } // namespace vst::app

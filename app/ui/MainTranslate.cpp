@@ -4,6 +4,7 @@
 #include "app/Translation.h"
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
+#include "app/ui/TopPanel.h"
 #include "project/ui/RightPanel.h"
 
 #include <QActionGroup>
@@ -31,13 +32,16 @@ void TRovazEvaderurMainForm::TranslateInterface() {
         if (e.depth == 0) {
             if (title < m_topMenus.size()) m_topMenus[title++]->setTitle(Translate(e.caption));
         } else if (!e.isSeparator()) {
-            if (QAction* a = action(e.action)) a->setText(translatedCaption(e.caption));
+            if (QAction* a = action(e.action))
+                a->setText(e.translated ? translatedCaption(e.caption) : e.caption);
         }
     }
     setStartScreenTexts();
     m_rightPanel->translateTexts();
     btnAbort->setText(Translate("Abort"));
     btnTabsList->setToolTip(Translate("Tabs"));
+    PanelTop->translate();
+    UpdateUnits();
     UpdateButtonStatus(); // the Undo and Redo captions depend on the history
     UpdateStatusCaption(false);
 }

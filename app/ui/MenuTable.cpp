@@ -7,7 +7,8 @@ namespace vst::app {
 namespace {
 
 // One row per line: ">" marks an item, ">>" an item of the submenu above; "-" a separator.
-// Fields: caption | action | shortcut. Titles carry their category after "|".
+// Fields: caption | action | shortcut | options. Titles carry their category after "|".
+// Options, comma-separated: tag=N, group=N (radio group), check, hidden, untranslated.
 const char* const kMenu = R"(File|File
 >New...|ActionNew|Ctrl+N
 >Open...|ActionOpen|Ctrl+O
@@ -29,6 +30,8 @@ const char* const kMenu = R"(File|File
 >-
 >Printer Setup...|ActionPrinterSetup|
 >Printer Preview...|ActionPrinterPreview|
+>Select Scanner...|ActionSelectScanner||hidden
+>Acquire...|ActionAcquire||hidden
 >-
 >Exit|ActionExit|Alt+F4
 Edit|Edit
@@ -40,6 +43,8 @@ Edit|Edit
 >Copy|ActionCopy|Ctrl+C
 >Paste|ActionPaste|Ctrl+V
 >Clear|ActionClear|Del
+>Copy To New Layer|ActionCopyToNewLayer||hidden
+>Cut To New Layer|ActionCutToNewLayer||hidden
 >-
 >Select All|ActionSelectAll|Ctrl+A
 >Invert Selection|ActionInvertSelection|
@@ -57,8 +62,11 @@ Edit|Edit
 >Border...|ActionBorder|
 Image|Image
 >Mode|ActionMode0|
->>Gray-Scale|ActionModeGrayScale8|
->>RGB 24bit|ActionModeRGB24|
+>>Gray-Scale|ActionModeGrayScale8||group=888
+>>RGB 24bit|ActionModeRGB24||group=888
+>>RGB 8bit|ActionModeRGB8||hidden,group=888
+>>RGB 32bit|ActionModeRGB32||hidden,group=888
+>>CMYK|ActionModeCMYK||hidden,group=888
 >-
 >Image Size...|ActionImageSize|
 >Canvas Size...|ActionCanvasSize|
@@ -195,42 +203,42 @@ Generative AI|AI
 >-
 >API Key...|ActionAI_APIKey|
 View|View
->10%|ActionView_10|
->25%|ActionView_25|
->50%|ActionView_50|
->75%|ActionView_75|
->100%|ActionView_100|
->200%|ActionView_200|
->500%|ActionView_500|
+>10%|ActionView_10||tag=10
+>25%|ActionView_25||tag=25
+>50%|ActionView_50||tag=50
+>75%|ActionView_75||tag=75
+>100%|ActionView_100||tag=100
+>200%|ActionView_200||tag=200
+>500%|ActionView_500||tag=500
 >-
 >Zoom to Fit|ActionZoomToFit|Ctrl+F
 >Full Screen|ActionFullScreen|F11
 >-
 >Zoom Filter|ActionZoomFilter|
->>None|ActionZoomFilter_None|
->>Triangle|ActionZoomFilter_Triangle|
->>Hermite|ActionZoomFilter_Hermite|
->>Bell|ActionZoomFilter_Bell|
->>B-Spline|ActionZoomFilter_BSpline|
->>Lanczos 3|ActionZoomFilter_Lanczos3|
->>Mitchell|ActionZoomFilter_Mitchell|
->>Nearest Neighbor|ActionZoomFilter_NearestNeighbor|
->>Linear|ActionZoomFilter_Linear|
->>Fast Linear|ActionZoomFilter_FastLinear|
->>Bilinear|ActionZoomFilter_Bilinear|
->>Bicubic|ActionZoomFilter_Bicubic|
->>Project BW|ActionZoomFilter_ProjectBW|
->>Project WB|ActionZoomFilter_ProjectWB|
->>Nearest Neighbor (WIC)|ActionZoomFilter_NearestNeighborWIC|
->>Bicubic (WIC)|ActionZoomFilter_BicubicWIC|
->>Bilinear (WIC)|ActionZoomFilter_BilinearWIC|
->>Fant (WIC)|ActionZoomFilter_FantWIC|
->>High Quality Bicubic (WIC)|ActionZoomFilter_HighQualityBicubicWIC|
+>>None|ActionZoomFilter_None||tag=0,untranslated,group=777
+>>Triangle|ActionZoomFilter_Triangle||tag=1,untranslated,group=777
+>>Hermite|ActionZoomFilter_Hermite||tag=2,untranslated,group=777
+>>Bell|ActionZoomFilter_Bell||tag=3,untranslated,group=777
+>>B-Spline|ActionZoomFilter_BSpline||tag=4,untranslated,group=777
+>>Lanczos 3|ActionZoomFilter_Lanczos3||tag=5,untranslated,group=777
+>>Mitchell|ActionZoomFilter_Mitchell||tag=6,untranslated,group=777
+>>Nearest Neighbor|ActionZoomFilter_NearestNeighbor||tag=7,untranslated,group=777
+>>Linear|ActionZoomFilter_Linear||tag=8,untranslated,group=777
+>>Fast Linear|ActionZoomFilter_FastLinear||tag=9,untranslated,group=777
+>>Bilinear|ActionZoomFilter_Bilinear||tag=10,untranslated,group=777
+>>Bicubic|ActionZoomFilter_Bicubic||tag=11,untranslated,group=777
+>>Project BW|ActionZoomFilter_ProjectBW||tag=12,untranslated,group=777
+>>Project WB|ActionZoomFilter_ProjectWB||tag=13,untranslated,group=777
+>>Nearest Neighbor (WIC)|ActionZoomFilter_NearestNeighborWIC||tag=14,untranslated,group=777
+>>Bicubic (WIC)|ActionZoomFilter_BicubicWIC||tag=16,untranslated,group=777
+>>Bilinear (WIC)|ActionZoomFilter_BilinearWIC||tag=15,untranslated,group=777
+>>Fant (WIC)|ActionZoomFilter_FantWIC||tag=17,untranslated,group=777
+>>High Quality Bicubic (WIC)|ActionZoomFilter_HighQualityBicubicWIC||tag=18,untranslated,group=777
 >-
->Rulers|ActionRulers|
+>Rulers|ActionRulers||check
 >Units|ActionRulersUnits0|
 >-
->Always on Top|ActionAlwaysOnTop|
+>Always on Top|ActionAlwaysOnTop||check
 >-
 >Language|ActionLanguage0|
 >>-
@@ -248,6 +256,22 @@ Help|Help
 >-
 >About...|ActionAbout|)";
 
+void applyOptions(MenuEntry& e, const QString& options) {
+    for (const QString& o : options.split(',', Qt::SkipEmptyParts)) {
+        if (o.startsWith("tag="))
+            e.tag = o.mid(4).toInt();
+        else if (o.startsWith("group="))
+            e.group = o.mid(6).toInt();
+        else if (o == "check")
+            e.checkable = true;
+        else if (o == "hidden")
+            e.hidden = true;
+        else if (o == "untranslated")
+            e.translated = false;
+    }
+    e.checkable = e.checkable || e.group != 0;
+}
+
 std::vector<MenuEntry> parseMenu() {
     std::vector<MenuEntry> rows;
     QString category;
@@ -258,14 +282,15 @@ std::vector<MenuEntry> parseMenu() {
             line.remove(0, 1);
         }
         const QStringList f = line.split('|');
+        MenuEntry e { depth, {}, {}, {}, category };
         if (depth == 0) {
             category = f.value(1);
-            rows.push_back(MenuEntry { 0, f.value(0), {}, {}, category });
-        } else if (line == "-") {
-            rows.push_back(MenuEntry { depth, {}, {}, {}, category });
-        } else {
-            rows.push_back(MenuEntry { depth, f.value(0), f.value(1), f.value(2), category });
+            e = MenuEntry { 0, f.value(0), {}, {}, category };
+        } else if (line != "-") {
+            e = MenuEntry { depth, f.value(0), f.value(1), f.value(2), category };
+            applyOptions(e, f.value(3));
         }
+        rows.push_back(e);
     }
     return rows;
 }
@@ -275,6 +300,12 @@ std::vector<MenuEntry> parseMenu() {
 const std::vector<MenuEntry>& menuTable() {
     static const std::vector<MenuEntry> rows = parseMenu();
     return rows;
+}
+
+const MenuEntry* menuEntry(const QString& action) {
+    for (const MenuEntry& e : menuTable())
+        if (e.action == action) return &e;
+    return nullptr;
 }
 
 QString captionKey(const QString& caption) {

@@ -10,4 +10,12 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/app/ui/MainFileActions.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainTranslate.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainStatus.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainMenu.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainCommandStates.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainViewOptions.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainZoom.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainFullScreen.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/UnbuiltActions.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/TopPanel.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/TitleBarCaption.cpp
 )

@@ -1,0 +1,245 @@
+// The main window's command states: which commands and controls are enabled for the active
+// variant, its layers, selection and history, and the Undo and Redo captions.
+#include "app/ui/Main.h"
+
+#include "app/Translation.h"
+#include "app/ui/TColorConversion.h"
+#include "app/ui/UnbuiltActions.h"
+#include "document/Document.h"
+#include "layers/ImageLayer.h"
+#include "layers/PolylineLayer.h"
+#include "project/ui/ClosePageControl.h"
+#include "project/ui/VariantView.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMimeData>
+#include <QToolButton>
+
+namespace vst::app {
+
+namespace {
+
+// Commands of these categories need an open image, except the few that don't touch one.
+bool needsActiveView(const QAction* a) {
+    static const QStringList kCategories { "Image", "View", "Layers", "Colors", "Filters", "AI" };
+    static const QStringList kAlways { "ActionAlwaysOnTop", "ActionLanguage0", "ActionAI_APIKey",
+        "ActionAddLanguage" };
+    return kCategories.contains(a->property("category").toString())
+        && !kAlways.contains(a->objectName());
+}
+
+// Commands and controls that exist exactly while a variant is open. Controls of panels that
+// are not built yet are simply not found.
+const QStringList& namesNeedingView() {
+    static const QStringList names { "btnCursorTool", "btnHandTool", "btnZoomTool", "btnSelectTool",
+        "btnCropAreaTool", "btnHorizonTool", "btnWarpAreaTool", "btnShapeTool", "btnTextTool",
+        "btnLineTool", "btnPolylineTool", "btnPathTool", "btnPencilTool", "btnBrushTool",
+        "btnRetouchTool", "btnHealingTool", "btnCloneTool", "btnEraserTool", "btnFillTool",
+        "btnColorPickerTool", "btnMeasureTool", "btnLayerAdd", "ActionClose", "ActionCloseAll",
+        "ActionSave", "ActionSaveAs", "ActionOpenAndPlace", "ActionPrinterSetup",
+        "ActionPrinterPreview", "ActionGraphicLibrary", "ActionSaveAllToFolder",
+        "ActionExportAllToFolder", "ActionExportAs", "ActionClearHistory", "lblColorDepth",
+        "lblSize", "EdZoom", "btnZoomPresets", "cmbLayersAlign", "chTransformGrips",
+        "chLockAspectRatio", "chSnapToGrid", "btAddVersion", "btnCreateVersionsUsingPresets",
+        "ActionSelectAll", "ActionBlend", "ActionFill", "ActionBorder", "ActionLayerNew0" };
+    return names;
+}
+
+const QStringList& namesNeedingSelection() {
+    static const QStringList names { "ActionLayerViaCut", "ActionLayerViaCopy",
+        "ActionDetectObject", "ActionCropToSelection", "ActionDeselect", "ActionInvertSelection",
+        "ActionBlurOutsideSelection0" };
+    return names;
+}
+
+// The Position card's layer transform buttons.
+const QStringList& layerTransformButtons() {
+    static const QStringList names { "btnLayerRotateLeft", "btnLayerRotateRight",
+        "btnLayerRotateAngle", "btnLayerFlipHorizontal", "btnLayerFlipVertical", "btnLayerResize",
+        "btnLayerCrop", "btnLayerWarp", "btnLayerPerspective", "btnLayerRoundCorners" };
+    return names;
+}
+
+const QStringList& alignButtons() {
+    static const QStringList names { "btnAlignLeftEdges", "btnCenterHorizontally",
+        "btnAlignRightEdges", "btnAlignTopEdges", "btnCenterVertically", "btnAlignBottomEdges" };
+    return names;
+}
+
+// The Mode entry whose pixel format the background has; empty for formats without one.
+QString modeActionFor(ie::PixelFormat format) {
+    switch (format) {
+    case ie::PixelFormat::Gray8:
+        return "ActionModeGrayScale8";
+    case ie::PixelFormat::Rgb24:
+        return "ActionModeRGB24";
+    case ie::PixelFormat::Palette8:
+        return "ActionModeRGB8";
+    case ie::PixelFormat::Rgba32:
+        return "ActionModeRGB32";
+    case ie::PixelFormat::Cmyk32:
+        return "ActionModeCMYK";
+    default:
+        return {};
+    }
+}
+
+/// What the rules read from the active variant.
+struct VariantState {
+    bool open = false;
+    int currentLayer = -1;
+    bool currentIsMask = false;
+    bool currentIsPath = false;
+    bool currentIsShapeOrPolyline = false;
+    int selectedLayers = 0;
+    bool hasSelection = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    QString undoCaption;
+    QString redoCaption;
+    QString modeAction;
+};
+
+VariantState readState(project::VariantView* view) {
+    VariantState s;
+    if (!view) return s;
+    const ie::Document& doc = view->document();
+    s.open = true;
+    s.currentLayer = doc.layers().currentIndex();
+    if (const ie::Layer* layer
+        = s.currentLayer >= 0 ? &doc.layers().layer(s.currentLayer) : nullptr) {
+        const auto* polyline = dynamic_cast<const ie::PolylineLayer*>(layer);
+        s.currentIsMask = layer->isMask;
+        s.currentIsPath = polyline && polyline->isPath;
+        s.currentIsShapeOrPolyline = polyline || layer->kind() == ie::LayerKind::Shape;
+    }
+    s.selectedLayers = int(doc.selectedLayers().size());
+    s.hasSelection = !doc.selection().isEmpty();
+    const ie::UndoStack& undo = doc.undoStack();
+    s.canUndo = undo.undoCount() > 0;
+    s.canRedo = undo.redoCount() > 0;
+    if (s.canUndo) s.undoCaption = undo.undoCaption(undo.undoCount() - 1);
+    if (s.canRedo) s.redoCaption = undo.redoCaption(0);
+    if (!doc.layers().isEmpty()) {
+        if (const auto* image = dynamic_cast<const ie::ImageLayer*>(&doc.layers().background()))
+            s.modeAction = modeActionFor(image->bitmap.pixelFormat());
+    }
+    return s;
+}
+
+bool isChecked(const QObject* root, const char* name) {
+    const auto* box = root->findChild<const QAbstractButton*>(name);
+    return box && box->isChecked();
+}
+
+int comboIndex(const QObject* root, const char* name) {
+    const auto* combo = root->findChild<const QComboBox*>(name);
+    return combo ? combo->currentIndex() : -1;
+}
+
+} // namespace
+
+void TRovazEvaderurMainForm::setControlEnabled(const QString& name, bool enabled) {
+    if (QAction* a = action(name))
+        a->setEnabled(enabled);
+    else if (QWidget* w = findChild<QWidget*>(name))
+        w->setEnabled(enabled);
+}
+
+void TRovazEvaderurMainForm::UpdateButtonStatus() {
+    const VariantState s = readState(m_tabs->ActiveImageEnView());
+    const bool a = s.open;
+    const bool above = a && s.currentLayer > 0;
+    for (const auto& [name, act] : m_actions)
+        if (needsActiveView(act)) act->setEnabled(a);
+    for (const QString& name : namesNeedingView())
+        setControlEnabled(name, a);
+    for (const QString& name : namesNeedingSelection())
+        setControlEnabled(name, a && s.hasSelection);
+
+    QAction* undo = action("ActionUndo");
+    QAction* redo = action("ActionRedo");
+    undo->setText(
+        s.canUndo ? Translate("Undo") + " " + s.undoCaption : Translate("Undo last change"));
+    redo->setText(s.canRedo ? Translate("Redo") + " " + s.redoCaption : Translate("Redo"));
+    undo->setEnabled(s.canUndo);
+    redo->setEnabled(s.canRedo);
+    for (const char* name : { "btnHistoryFirst", "btnHistoryPrevious", "btnHistoryClear" })
+        setControlEnabled(name, s.canUndo);
+    for (const char* name : { "btnHistoryNext", "btnHistoryLast" })
+        setControlEnabled(name, s.canRedo);
+
+    // Layers: the background can't be removed, duplicated or made a mask; paths take no
+    // transforms, masks or effects.
+    for (const char* name : { "btnLayerRemove", "ImageEnViewLayersRemoveCurrent1",
+             "ActionLayerDuplicate", "ActionLayerArrange0", "ActionLayerChangePosition" })
+        setControlEnabled(name, above);
+    setControlEnabled("ActionLayerDuplicateInto", a && m_tabs->tabCount() > 1);
+    setControlEnabled(
+        "ActionLayerMaskSetThisLayerAsMask", above && !s.currentIsMask && !s.currentIsPath);
+    setControlEnabled("ActionLayerUnsetThisMask", a && s.currentIsMask);
+    setControlEnabled("ActionLayerConvertToPolyline", a && s.currentIsShapeOrPolyline);
+    setControlEnabled("ActionLayerTransform0", a && !s.currentIsPath);
+    setControlEnabled("ActionLayerMaskAdd0", a && !s.currentIsPath);
+    setControlEnabled("ActionEffects", a && !s.currentIsMask && !s.currentIsPath);
+    for (const QString& name : layerTransformButtons())
+        setControlEnabled(name, a && !s.currentIsPath);
+
+    // Alignment: several layers, or one layer against the canvas ("Align to:" entry 1).
+    const bool toCanvas = comboIndex(this, "cmbLayersAlign") == 1;
+    for (const QString& name : alignButtons())
+        setControlEnabled(name, s.selectedLayers > 1 || (s.selectedLayers == 1 && toCanvas));
+    for (const char* name : { "btnEqualGapsVertical", "btnEqualGapsHorizontal" })
+        setControlEnabled(name, s.selectedLayers > 1);
+    const bool grid = a && isChecked(this, "chSnapToGrid");
+    for (const char* name : { "lblCellSize", "EdCellSize", "btnCellSizeSlider" })
+        setControlEnabled(name, grid);
+    const bool wand = comboIndex(this, "cmbSelectTool") == 4;
+    for (const char* name :
+        { "lblSelect_Tolerance", "edtSelect_Tolerance", "btnSelect_ToleranceSlider" })
+        setControlEnabled(name, wand);
+
+    // Variants: the first can't be made the default again, the last can't be removed.
+    if (const auto* list = findChild<const QAbstractItemView*>("lbVersions")) {
+        const int rows = list->model() ? list->model()->rowCount() : 0;
+        setControlEnabled("btnSetAsMainVersion", a && list->currentIndex().row() > 0);
+        setControlEnabled("btnRemoveVersion", a && rows > 1);
+    }
+
+    if (a)
+        for (QAction* mode : m_modeGroup->actions())
+            mode->setChecked(mode->objectName() == s.modeAction);
+    btnTabsList->setVisible(m_tabs->tabCount() > 0 && !m_inFullScreen);
+    QPalette background = panBackground->palette();
+    background.setColor(QPalette::Window,
+        a ? palette().color(QPalette::Button) : fromTColor(m_fields.fBackgroundColor_Normal));
+    panBackground->setPalette(background);
+    updateClipboardCommands();
+    disableUnbuiltCommands();
+}
+
+void TRovazEvaderurMainForm::updateClipboardCommands() {
+    project::VariantView* view = m_tabs->ActiveImageEnView();
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* layerList = findChild<QWidget*>("ImageEnLayerMView1");
+    const bool focused = focus
+        && ((view && (focus == view || view->isAncestorOf(focus)))
+            || (layerList && (focus == layerList || layerList->isAncestorOf(focus))));
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    for (const char* name : { "ActionCut", "ActionCopy", "ActionClear" })
+        setControlEnabled(name, focused);
+    setControlEnabled("ActionPaste", focused && clip && clip->hasImage());
+}
+
+void TRovazEvaderurMainForm::disableUnbuiltCommands() {
+    for (const QString& name : notBuiltYet())
+        setControlEnabled(name, false);
+}
+
+} // namespace vst::app

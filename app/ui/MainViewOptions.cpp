@@ -1,0 +1,60 @@
+// The main window's view options: always on top, rulers and their unit, the zoom filter.
+#include "app/ui/Main.h"
+
+#include "app/Translation.h"
+#include "project/ui/VariantView.h"
+#include "view/Ruler.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+namespace vst::app {
+
+void TRovazEvaderurMainForm::ActionAlwaysOnTopExecute() {
+    m_fields.fStayOnTop = !m_fields.fStayOnTop;
+    action("ActionAlwaysOnTop")->setChecked(m_fields.fStayOnTop);
+    // Changing the flag hides the window; show it again in the same state.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_fields.fStayOnTop);
+    if (visible) show();
+    saveSettings();
+}
+
+void TRovazEvaderurMainForm::ActionRulersExecute() {
+    m_fields.fCurrentShowRulers = action("ActionRulers")->isChecked();
+    if (project::VariantView* v = m_tabs->ActiveImageEnView())
+        v->imageView()->setShowRulers(m_fields.fCurrentShowRulers);
+}
+
+void TRovazEvaderurMainForm::ZoomFilterClick(int filter) {
+    m_fields.fZoomFilter = filter;
+    if (project::VariantView* v = m_tabs->ActiveImageEnView())
+        v->imageView()->setZoomFilter(filter);
+}
+
+void TRovazEvaderurMainForm::UpdateUnits() {
+    delete mnuUnits->findChild<QActionGroup*>("grpRulersUnits");
+    mnuUnits->clear();
+    auto* group = new QActionGroup(mnuUnits);
+    group->setObjectName("grpRulersUnits");
+    for (int unit = 0; unit < 4; ++unit) {
+        auto* item = new QAction(Translate(ie::rulerUnitName(unit)), group);
+        item->setObjectName(QString("ActionRulersUnits_%1").arg(unit));
+        item->setProperty("category", "Units");
+        item->setProperty("Tag", unit);
+        item->setCheckable(true);
+        item->setChecked(unit == m_fields.fCurrentShowRulersUnits);
+        connect(item, &QAction::triggered, this, [this, item] { UnitsMenuItemClick(item); });
+        mnuUnits->addAction(item);
+    }
+}
+
+void TRovazEvaderurMainForm::UnitsMenuItemClick(QAction* sender) {
+    m_fields.fCurrentShowRulersUnits = sender->property("Tag").toInt();
+    sender->setChecked(true);
+    if (project::VariantView* v = m_tabs->ActiveImageEnView())
+        v->imageView()->setRulerUnits(m_fields.fCurrentShowRulersUnits);
+}
+
+} // namespace vst::app

@@ -1,0 +1,82 @@
+// The main window's zoom: the top panel with the zoom box, the zoom presets, Zoom to Fit and the
+// zoom tool's modes.
+#include "app/ui/Main.h"
+
+#include "app/ZoomText.h"
+#include "app/ui/TitleBarCaption.h"
+#include "app/ui/TopPanel.h"
+#include "project/ui/VariantView.h"
+#include "view/NavigationInteractions.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace vst::app {
+
+void TRovazEvaderurMainForm::buildTopPanel() {
+    TitleBarPanel1 = new TTitleBarCaption(menuBar());
+    PanelTop = new TTopPanel(this);
+    addToolBar(Qt::TopToolBarArea, PanelTop);
+    EdZoom = PanelTop->EdZoom();
+    QList<QAction*> presets;
+    for (int tag : { 10, 25, 50, 75, 100, 200, 500 })
+        presets << action(QString("ActionView_%1").arg(tag));
+    presets << action("ActionZoomToFit");
+    PanelTop->setZoomPresets(presets);
+    connect(EdZoom, &QLineEdit::returnPressed, this, [this] { EdZoomKeyDown(Qt::Key_Return); });
+}
+
+void TRovazEvaderurMainForm::watchZoomOf(project::VariantView* view) {
+    QObject* watched = view ? view->imageView() : nullptr;
+    if (watched == m_zoomWatched) return;
+    for (const QMetaObject::Connection& c : m_zoomWatch)
+        disconnect(c);
+    m_zoomWatch.clear();
+    m_zoomWatched = watched;
+    if (!view) return;
+    const auto zoomed = [this] { UpdateStatusCaption(true); };
+    m_zoomWatch.push_back(connect(view->imageView(), &ie::ImageView::zoomIn, this, zoomed));
+    m_zoomWatch.push_back(connect(view->imageView(), &ie::ImageView::zoomOut, this, zoomed));
+}
+
+void TRovazEvaderurMainForm::ActionView_10Execute(QAction* sender) {
+    if (project::VariantView* v = m_tabs->ActiveImageEnView()) {
+        const int tag = sender->property("Tag").toInt();
+        if (tag < 2)
+            v->imageView()->fit();
+        else
+            v->imageView()->setZoom(tag);
+    }
+    UpdateStatusCaption(true);
+}
+
+void TRovazEvaderurMainForm::ActionZoomToFitExecute() {
+    if (project::VariantView* v = m_tabs->ActiveImageEnView()) v->imageView()->fit();
+    UpdateStatusCaption(true);
+}
+
+void TRovazEvaderurMainForm::EdZoomKeyDown(int Key) {
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
+    project::VariantView* v = m_tabs->ActiveImageEnView();
+    const std::optional<int> percent = zoomPercentFromText(EdZoom->text());
+    if (!v || !percent) return;
+    v->imageView()->setZoom(*percent);
+    // The view may have limited the zoom; the box shows what it took.
+    UpdateStatusCaption(true);
+    v->imageView()->setFocus();
+}
+
+void TRovazEvaderurMainForm::cmbZoomChange(int ItemIndex) {
+    project::VariantView* v = m_tabs->ActiveImageEnView();
+    const auto* cursorTool = findChild<QAbstractButton*>("btnCursorTool");
+    if (SkipChangeEvent || !v || (cursorTool && cursorTool->isChecked())) return;
+    if (ItemIndex == 1)
+        v->imageView()->setInteraction(std::make_unique<ie::ZoomAreaInteraction>());
+    else
+        v->imageView()->setInteraction(std::make_unique<ie::ZoomInteraction>());
+}
+
+} // namespace vst::app

@@ -1,0 +1,173 @@
+// The main menu against its table: order, separators, submenus, hidden entries, the positions
+// other code relies on, untranslated names, zoom filter numbers and every shortcut.
+#include "app/SettingsStore.h"
+#include "app/Translation.h"
+#include "app/ui/Main.h"
+#include "app/ui/MenuTable.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vst::app;
+
+namespace {
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(openSettingsStore()->fileName());
+        makeForm();
+    }
+    void TearDown() override { QFile::remove(openSettingsStore()->fileName()); }
+    void makeForm() {
+        m_form.reset();
+        m_form = std::make_unique<TRovazEvaderurMainForm>(QString(),
+            MainFormFolders { m_dir.path() + "/install", m_dir.path() + "/data",
+                m_dir.path() + "/docs", m_dir.path() + "/tmp" });
+    }
+    QMenu* topMenu(int i) const { return m_form->menuBar()->actions().at(i)->menu(); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TRovazEvaderurMainForm> m_form;
+};
+
+// The menu's items as the table writes them: "-" for a separator, the object name otherwise,
+// with "[" "]" around a submenu's items.
+QStringList describe(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out << "-";
+            continue;
+        }
+        out << a->objectName();
+        if (a->menu() && !isRuntimeSubmenu(a->objectName()))
+            out << "[" << describe(a->menu()) << "]";
+    }
+    return out;
+}
+
+QStringList describeTable(const QString& category) {
+    QStringList out;
+    QString parent;
+    const auto& rows = menuTable();
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const MenuEntry& e = rows[i];
+        if (e.depth == 0 || e.category != category) continue;
+        if (e.depth == 1) parent = e.action;
+        const bool first = e.depth == 2 && rows[i - 1].depth == 1;
+        const bool last = e.depth == 2 && (i + 1 == rows.size() || rows[i + 1].depth < 2);
+        if (e.depth == 2 && isRuntimeSubmenu(parent)) continue; // filled at run time
+        if (first) out << "[";
+        out << (e.isSeparator() ? QString("-") : e.action);
+        if (last) out << "]";
+    }
+    return out;
+}
+
+// Position of an item as the user sees it (1-based, separators counted, hidden items not).
+int shownPosition(const QMenu* menu, const QString& action) {
+    int n = 0;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible()) continue;
+        ++n;
+        if (a->objectName() == action) return n;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(MenuTest, EveryItemSeparatorAndSubmenuIsInTableOrder) {
+    const QStringList titles { "File", "Edit", "Image", "Layer", "Colors", "Filters",
+        "Generative AI", "View", "Help" };
+    const QStringList categories { "File", "Edit", "Image", "Layers", "Colors", "Filters", "AI",
+        "View", "Help" };
+    ASSERT_EQ(m_form->menuBar()->actions().size(), titles.size());
+    for (int i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(topMenu(i)->title(), titles[i]);
+        EXPECT_EQ(describe(topMenu(i)), describeTable(categories[i])) << titles[i].toStdString();
+    }
+
+    struct Position {
+        int menu;
+        const char* action;
+        int position;
+    };
+    for (const Position& p :
+        { Position { 0, "ActionOpenRecent", 3 }, Position { 3, "ActionLayerDuplicateInto", 3 },
+            Position { 7, "ActionRulersUnits0", 15 }, Position { 7, "ActionLanguage0", 19 } })
+        EXPECT_EQ(shownPosition(topMenu(p.menu), p.action), p.position) << p.action;
+
+    for (const char* hidden : { "ActionSelectScanner", "ActionAcquire", "ActionCopyToNewLayer",
+             "ActionCutToNewLayer", "ActionModeRGB8", "ActionModeRGB32", "ActionModeCMYK" }) {
+        ASSERT_NE(m_form->action(hidden), nullptr) << hidden;
+        EXPECT_FALSE(m_form->action(hidden)->isVisible()) << hidden;
+    }
+    // RGB 24bit is the Mode ticked before any image.
+    EXPECT_TRUE(m_form->action("ActionModeRGB24")->isChecked());
+}
+
+TEST_F(MenuTest, CaptionsAreTranslatedWithTheirEllipsisButFilterNamesStayAsTheyAre) {
+    LoadTranslation(QString::fromUtf8(VST_SOURCE_DIR) + "/data", "de");
+    m_form->TranslateInterface();
+    EXPECT_EQ(topMenu(0)->title(), "Datei");
+    EXPECT_EQ(m_form->action("ActionExportAs")->text(), "Exportieren als...");
+    EXPECT_EQ(m_form->action("ActionZoomFilter_Triangle")->text(), "Triangle");
+    EXPECT_EQ(m_form->findChild<QAction*>("ActionRulersUnits_0")->text(), "Pixel");
+    setCurrentLanguageIndex(0);
+    LoadTranslation(m_dir.path());
+}
+
+TEST_F(MenuTest, ZoomFilterItemsCarryTheirFilterNumbers) {
+    QList<int> tags;
+    for (const QAction* a : m_form->action("ActionZoomFilter")->menu()->actions())
+        tags << a->property("Tag").toInt();
+    // The two WIC entries in the middle are listed bicubic first, but keep the numbers 16, 15.
+    EXPECT_EQ(
+        tags, QList<int>({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15, 17, 18 }));
+
+    // A stored filter ticks the item with its number, not the item at that position.
+    openSettingsStore()->setValue("zoomfilter", 15);
+    makeForm();
+    EXPECT_TRUE(m_form->action("ActionZoomFilter_BilinearWIC")->isChecked());
+}
+
+TEST_F(MenuTest, EveryShortcutIsUniqueAndTriggersItsAction) {
+    std::map<QString, QString> owner; // sequence -> action
+    for (const MenuEntry& e : menuTable()) {
+        if (e.shortcut.isEmpty()) continue;
+        QAction* a = m_form->action(e.action);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->shortcut(), QKeySequence(e.shortcut)) << e.action.toStdString();
+        EXPECT_TRUE(owner.emplace(a->shortcut().toString(), e.action).second)
+            << e.shortcut.toStdString() << " is taken twice";
+    }
+    EXPECT_EQ(owner.size(), 21u);
+    for (QAction* a : m_form->findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty()) continue;
+        EXPECT_EQ(owner[a->shortcut().toString()], a->objectName())
+            << a->objectName().toStdString() << " shares a shortcut";
+    }
+
+    // Keys pressed on the window reach the action, with its handler unhooked so nothing opens.
+    m_form->show();
+    m_form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->setFocus();
+    for (const auto& [sequence, name] : owner) {
+        QAction* a = m_form->action(name);
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        a->setEnabled(true);
+        QSignalSpy spy(a, &QAction::triggered);
+        QTest::keySequence(m_form.get(), QKeySequence(sequence));
+        EXPECT_EQ(spy.count(), 1) << sequence.toStdString() << " -> " << name.toStdString();
+    }
+}
