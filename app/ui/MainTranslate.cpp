@@ -5,6 +5,7 @@
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
 #include "app/ui/TopPanel.h"
+#include "project/ui/FileActions.h"
 #include "project/ui/RightPanel.h"
 
 #include <QActionGroup>
@@ -42,6 +43,7 @@ void TRovazEvaderurMainForm::TranslateInterface() {
     btnTabsList->setToolTip(Translate("Tabs"));
     PanelTop->translate();
     UpdateUnits();
+    m_files->UpdateRecenttems(); // its "Clear Recent Items"
     UpdateButtonStatus(); // the Undo and Redo captions depend on the history
     UpdateStatusCaption(false);
 }
