@@ -114,6 +114,12 @@ template <class T, int C, int N> struct PlaneRotator {
         const int* wx, const int* wy, T* out) const {
         double coverage = 1;
         if (!m.extend) {
+            // A pixel or more beyond an edge covers nothing: the background, without the sums.
+            constexpr std::int64_t one = std::int64_t(1) << kFracBits;
+            if (sxF <= -one || syF <= -one || sxF >= w * one || syF >= h * one) {
+                std::copy(bg.value, bg.value + C, out);
+                return;
+            }
             const double sx = std::ldexp(double(sxF), -kFracBits);
             const double sy = std::ldexp(double(syF), -kFracBits);
             if (m.antialias)
