@@ -36,5 +36,5 @@ void BM_HueSaturation(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Levels)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HueSaturation)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Levels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HueSaturation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -40,7 +40,16 @@ void BM_ResizeLanczos3Half(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RotateBicubic7_5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RotateBilinear7_5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ToGray)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ResizeLanczos3Half)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotateBicubic7_5)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_RotateBilinear7_5)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_ToGray)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ResizeLanczos3Half)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();

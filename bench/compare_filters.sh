@@ -8,7 +8,8 @@
 #
 # The photo is the benchmark's own (written as photo.ppm). OpenCV is timed in-process on the
 # loaded array (both threads); libvips is timed as a process, minus the same process only copying
-# the file, as close to its compute cost as its command line allows.
+# the file, as close to its compute cost as its command line allows. CPU time (all threads) is
+# shown beside the wall time: on a shared, busy machine it is the steadier figure.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +44,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export VIPS_CONCURRENCY=2
 
+load0=$(cut -d' ' -f1 /proc/loadavg)
 echo "== ours (bench_engine, $runs repetitions) =="
 # The codec benchmark writes the photo as photo.ppm when VST_BENCH_SAMPLES is set.
 VST_BENCH_SAMPLES="$work" "$bench" --benchmark_filter='^BM_PngDecode24mp(/|$)' \
@@ -79,37 +81,45 @@ cases = {
 out = {}
 for name, fn in cases.items():
     fn()
-    best = float("inf")
+    wall = cpu = float("inf")
     for _ in range(runs):
-        t = time.perf_counter()
+        t, c = time.perf_counter(), time.process_time()
         fn()
-        best = min(best, time.perf_counter() - t)
-    out[name] = best * 1000
+        wall = min(wall, time.perf_counter() - t)
+        cpu = min(cpu, time.process_time() - c)
+    out[name] = {"wall": wall * 1000, "cpu": cpu * 1000}
 json.dump(out, open("opencv.json", "w"))
 PY
 
-python3 - <<'PY'
-import json
-ours = {}
+python3 - "$load0" <<'PY'
+import json, os, sys
+ours, ourCpu = {}, {}
 for b in json.load(open("ours.json"))["benchmarks"]:
     if b.get("run_type") != "iteration":
         continue
     name = b["run_name"].split("/")[0]
     ours[name] = min(ours.get(name, float("inf")), b["real_time"])
-vips = {r["command"]: r["min"] * 1000 for r in json.load(open("vips.json"))["results"]}
+    ourCpu[name] = min(ourCpu.get(name, float("inf")), b["cpu_time"])
+res = {r["command"]: r for r in json.load(open("vips.json"))["results"]}
+vips = {k: r["min"] * 1000 for k, r in res.items()}
+vipsCpu = {k: (r["user"] + r["system"]) * 1000 for k, r in res.items()}
 cv = json.load(open("opencv.json"))
-copy = vips["copy"]
 rows = [("gauss sigma 2", "BM_GaussianBlurSigma2", "gauss2"),
         ("gauss sigma 20", "BM_GaussianBlurSigma20", "gauss20"),
         ("unsharp mask", "BM_UnsharpMask", "unsharp"),
         ("median 3x3", "BM_Median3x3", "median")]
 print()
-print("wall ms, minimum of the runs; libvips less its file copy; ratio = ours / faster other")
-print(f"{'case':<16}{'ours':>9}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}  target <= 1.0 (1.5 at most)")
+print("ms, minimum of the runs; libvips less its file copy (CPU: mean); ratio = ours / faster other")
+print(f"load average {sys.argv[1]} at the start, {os.getloadavg()[0]:.2f} at the end")
+print(f"{'case':<16}{'ours':>9}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}"
+      f"{'CPU ours':>10}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}  target <= 1.0 (1.5 at most)")
 for label, bench, key in rows:
-    o, v, c = ours[bench], vips[key] - copy, cv[key]
+    o, v, c = ours[bench], vips[key] - vips["copy"], cv[key]["wall"]
+    oc, vc, cc = ourCpu[bench], vipsCpu[key] - vipsCpu["copy"], cv[key]["cpu"]
     # A busy machine can make the process look faster than its own copy: leave libvips out then.
     best = min(v if v > 0 else float("inf"), c)
-    shown = f"{v:>9.1f}" if v > 0 else f"{'n/a':>9}"
-    print(f"{label:<16}{o:>9.1f}{shown}{c:>9.1f}{o / best:>8.2f}")
+    bestCpu = min(vc if vc > 0 else float("inf"), cc)
+    shown = lambda x: f"{x:>9.1f}" if x > 0 else f"{'n/a':>9}"
+    print(f"{label:<16}{o:>9.1f}{shown(v)}{c:>9.1f}{o / best:>8.2f}"
+          f"{oc:>10.1f}{shown(vc)}{cc:>9.1f}{oc / bestCpu:>8.2f}")
 PY

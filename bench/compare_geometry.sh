@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compares our rotation by 7.5 degrees (bicubic), grey conversion and Lanczos halving of a
 # 24-megapixel RGB photo with libvips and OpenCV doing the same jobs, two threads for everyone.
+# Wall and CPU time (all threads) are shown; on a shared, busy machine CPU is the steadier figure.
 # Usage: bench/compare_geometry.sh [build-dir]   (default: build-bench, configured as Release)
 #        BENCH_BIN=/path/to/bench_engine bench/compare_geometry.sh   (use a binary already built)
 set -euo pipefail
@@ -49,6 +50,7 @@ cv2.imwrite("in.png", img, [cv2.IMWRITE_PNG_COMPRESSION, 1])
 PY
 vips copy in.png in.v
 
+load0=$(cut -d' ' -f1 /proc/loadavg)
 # libvips runs as a process on its own .v file: its copy time is subtracted to leave the work.
 echo
 echo "== libvips (VIPS_CONCURRENCY=2)"
@@ -81,12 +83,13 @@ jobs = {
 }
 for name, job in jobs.items():
     job()
-    times = []
+    wall = cpu = float("inf")
     for _ in range(runs):
-        t = time.perf_counter()
+        t, c = time.perf_counter(), time.process_time()
         job()
-        times.append(time.perf_counter() - t)
-    print(name, round(sum(times) / len(times) * 1000, 1))
+        wall = min(wall, time.perf_counter() - t)
+        cpu = min(cpu, time.process_time() - c)
+    print(name, round(wall * 1000, 1), round(cpu * 1000, 1))
 PY
 cat cv.txt
 
@@ -100,25 +103,36 @@ if [ -z "$bench" ]; then
     cmake --build "$build" --target bench_engine -- -j2 >/dev/null
     bench="$build/bin/bench_engine"
 fi
-"$bench" --benchmark_filter='BM_RotateBicubic7_5|BM_ToGray|BM_ResizeLanczos3Half' \
-    --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
-    --benchmark_out=ours.json --benchmark_out_format=json >/dev/null
+"$bench" --benchmark_filter='^BM_(RotateBicubic7_5|ToGray|ResizeLanczos3Half)(/|$)' \
+    --benchmark_repetitions="$runs" --benchmark_out=ours.json --benchmark_out_format=json >/dev/null
 
-python3 - <<'PY'
-import json
-vips = [r["mean"] * 1000 for r in json.load(open("vips.json"))["results"]]
-copy = vips[0]
-cv = dict(line.split() for line in open("cv.txt"))
-ours = {b["run_name"].split("/")[0]: b["real_time"] for b in json.load(open("ours.json"))["benchmarks"]
-        if b.get("aggregate_name") == "mean"}
-rows = [("rotate 7.5 bicubic", "BM_RotateBicubic7_5", vips[1], "rotate"),
-        ("grey conversion", "BM_ToGray", vips[2], "grey"),
-        ("Lanczos halving", "BM_ResizeLanczos3Half", vips[3], "lanczos")]
-print(f"{'job':22} {'ours ms':>8} {'vips ms':>8} {'cv ms':>8} {'ours/best':>10}")
-for label, key, v, c in rows:
-    o = ours[key]
-    vw = max(v - copy, 0.1)  # libvips work without its process and file copy
-    cvm = float(cv[c])
-    print(f"{label:22} {o:8.1f} {vw:8.1f} {cvm:8.1f} {o / min(vw, cvm):10.2f}")
-print(f"(libvips figures are its process time minus {copy:.1f} ms for 'vips copy')")
+python3 - "$load0" <<'PY'
+import json, os, sys
+res = json.load(open("vips.json"))["results"]
+vips = [r["min"] * 1000 for r in res]
+vipsCpu = [(r["user"] + r["system"]) * 1000 for r in res]
+cv = {line.split()[0]: [float(v) for v in line.split()[1:]] for line in open("cv.txt")}
+ours, ourCpu = {}, {}
+for b in json.load(open("ours.json"))["benchmarks"]:
+    if b.get("run_type") != "iteration":
+        continue
+    name = b["run_name"].split("/")[0]
+    ours[name] = min(ours.get(name, float("inf")), b["real_time"])
+    ourCpu[name] = min(ourCpu.get(name, float("inf")), b["cpu_time"])
+rows = [("rotate 7.5 bicubic", "BM_RotateBicubic7_5", 1, "rotate"),
+        ("grey conversion", "BM_ToGray", 2, "grey"),
+        ("Lanczos halving", "BM_ResizeLanczos3Half", 3, "lanczos")]
+print("ms, minimum of the runs; libvips less its file copy (CPU: mean); ratio = ours / faster other")
+print(f"load average {sys.argv[1]} at the start, {os.getloadavg()[0]:.2f} at the end")
+print(f"{'job':22}{'ours':>9}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}"
+      f"{'CPU ours':>10}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}")
+shown = lambda x: f"{x:>9.1f}" if x > 0 else f"{'n/a':>9}"
+for label, key, i, c in rows:
+    o, oc = ours[key], ourCpu[key]
+    v, vc = vips[i] - vips[0], vipsCpu[i] - vipsCpu[0]  # the work without process and file copy
+    cw, cc = cv[c]
+    best = min(v if v > 0 else float("inf"), cw)
+    bestCpu = min(vc if vc > 0 else float("inf"), cc)
+    print(f"{label:22}{o:>9.1f}{shown(v)}{cw:>9.1f}{o / best:>8.2f}"
+          f"{oc:>10.1f}{shown(vc)}{cc:>9.1f}{oc / bestCpu:>8.2f}")
 PY
