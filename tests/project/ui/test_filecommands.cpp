@@ -411,3 +411,31 @@ TEST_F(FileCommandsTest, TheMainWindowsFileMenuUsesTheFileCommands) {
     EXPECT_EQ(
         form.action("ActionOpenRecent")->menu()->actions().front()->text(), out + "/f16.vstl");
 }
+
+// A writer that fails is shown as an error and counts as not saved; what was there stays.
+TEST_F(FileCommandsTest, AFailedWriteIsReportedAndNothingCountsAsSaved) {
+    const QString out = folder("out");
+    QDir(out).mkdir("b.vstl"); // a folder where the project would go: the rename fails
+    QDir(out).mkdir("b_Sky.jpg");
+    TCloseTabSheet* tab = h.open(image("b.png"));
+    addVariant(tab, "Sky");
+    tab->views().front()->document().setModified(true);
+    answerWith(out, "b", ".jpg");
+
+    presenter.answers = { mrYes };
+    h.files.ActionSaveExecute(&h.saveAs);
+    ASSERT_EQ(presenter.shown.size(), 2u); // the rewrite question, then the error
+    EXPECT_EQ(presenter.shown[1].type, TMsgDlgType::mtError);
+    EXPECT_EQ(h.saveAs.property("Tag").toInt(), 0);
+    EXPECT_EQ(h.save.property("Tag").toInt(), 0);
+    EXPECT_TRUE(tab->isModified());
+    EXPECT_TRUE(QFileInfo(out + "/b.vstl").isDir());
+
+    presenter.shown.clear();
+    presenter.answers = { mrYes };
+    h.files.ActionSaveExecute(&h.exportAs);
+    ASSERT_EQ(presenter.shown.size(), 2u);
+    EXPECT_EQ(presenter.shown[1].type, TMsgDlgType::mtError);
+    EXPECT_EQ(h.exportAs.property("Tag").toInt(), 0);
+    EXPECT_EQ(filesIn(out), QStringList { "b.jpg" }); // written before the failure
+}
