@@ -85,7 +85,8 @@ TFormFolderAndFormatSelection::TFormFolderAndFormatSelection(QWidget* parent)
     Button2->setDefault(true);
     Button3 = named(new QPushButton(), "Button3");
     auto* buttons = new QHBoxLayout();
-    buttons->addWidget(Panel3, 1);
+    buttons->addWidget(Panel3);
+    buttons->addStretch(1);
     buttons->addWidget(Button2);
     buttons->addWidget(Button3);
 
@@ -276,6 +277,7 @@ void TFormFolderAndFormatSelection::FormShow() {
     btnLink->setToolTip(Translate("Keep proportions"));
     cmbImageFormatsChange();
     UpdateOkButton();
+    showFolderInTree();
 }
 
 bool TFormFolderAndFormatSelection::sizeFieldsValid() const {

@@ -226,4 +226,12 @@ TEST_F(FolderDialogTest, Snapshot) {
     jpeg.show();
     QTest::qWait(100);
     ASSERT_TRUE(jpeg.grab().save(QString::fromUtf8(path).replace(".png", "-jpeg.png")));
+    // Save As: the project format only.
+    d.PanParameters->hide();
+    d.cmbImageFormats->hide();
+    d.cmbNativeFormat->show();
+    d.Panel3->hide();
+    d.FormShow();
+    QTest::qWait(100);
+    ASSERT_TRUE(d.grab().save(QString::fromUtf8(path).replace(".png", "-project.png")));
 }
