@@ -6,13 +6,14 @@
 #include "app/VisionCheck.h"
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
+#include "app/ui/ResizeNotifier.h"
 #include "dialogs/PortableDevice.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
 #include "project/ui/ClosePageControl.h"
-#include "project/ui/HistoryController.h"
-#include "project/ui/RightPanel.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/FileActions.h"
+#include "project/ui/HistoryController.h"
+#include "project/ui/RightPanel.h"
 #include "project/ui/VariantView.h"
 
 #include <QActionGroup>
@@ -123,6 +124,8 @@ void TRovazEvaderurMainForm::buildPanels() {
     start->addLayout(buttons);
     start->addWidget(lblDragAndDrop);
     setCentralWidget(panBackground);
+    // The start screen stays centred at a quarter of the height as the window changes size.
+    new ResizeNotifier(panBackground, [this] { UpdateStartScreen(); });
 
     lblColorDepth = new QLabel(this);
     lblColorDepth->setObjectName("lblColorDepth");

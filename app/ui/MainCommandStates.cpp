@@ -220,6 +220,7 @@ void TRovazEvaderurMainForm::UpdateButtonStatus() {
     background.setColor(QPalette::Window,
         a ? palette().color(QPalette::Button) : fromTColor(m_fields.fBackgroundColor_Normal));
     panBackground->setPalette(background);
+    panBackground->setAutoFillBackground(true);
     updateClipboardCommands();
     disableUnbuiltCommands();
 }

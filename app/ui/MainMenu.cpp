@@ -4,6 +4,8 @@
 #include "app/ui/MenuTable.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -67,6 +69,14 @@ void TRovazEvaderurMainForm::buildMenu() {
     // A background of a format without a Mode entry ticks none of them.
     m_modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     action("ActionModeRGB24")->setChecked(true);
+    // Cut, Copy, Clear and Paste follow the keyboard focus and what the clipboard holds. Queued:
+    // the focus also moves while a closing tab takes its widgets down.
+    const auto clipboardCommands = [this] {
+        updateClipboardCommands();
+        disableUnbuiltCommands();
+    };
+    connect(qApp, &QApplication::focusChanged, this, clipboardCommands, Qt::QueuedConnection);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, clipboardCommands);
 }
 
 } // namespace vst::app

@@ -28,6 +28,7 @@ TTopPanel::TTopPanel(QWidget* parent)
     m_presets->setObjectName("btnZoomPresets");
     m_presets->setPopupMode(QToolButton::InstantPopup);
     m_presets->setArrowType(Qt::DownArrow);
+    m_presets->setStyleSheet("QToolButton::menu-indicator { image: none; }");
     m_presets->setAutoRaise(true);
     m_presets->setMenu(new QMenu(m_presets));
     addWidget(m_presets);

@@ -84,6 +84,14 @@ TEST_F(FrameTest, WithoutAProjectTheImageCommandsAreOffAndTheStartScreenShows) {
     EXPECT_EQ(m_form->titleBarText(), "Vistrelune 3.1");
     EXPECT_EQ(child<QLabel>("lblColorDepth")->text(), " Color Depth: 0");
     EXPECT_EQ(child<QLabel>("lblSize")->text(), " Size: 0 x 0");
+    // The start screen keeps its place as the window changes size.
+    showAt({ 0, 0, 900, 600 });
+    m_form->resize(1300, 900);
+    QCoreApplication::processEvents();
+    const QWidget* start = child<QWidget>("panStartScreen");
+    const QWidget* background = child<QWidget>("panBackground");
+    EXPECT_EQ(start->x(), (background->width() - start->width()) / 2);
+    EXPECT_EQ(start->y(), background->height() / 4);
 
     open("a.png");
     EXPECT_TRUE(action("ActionView_100")->isEnabled());
