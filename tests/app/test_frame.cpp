@@ -232,8 +232,9 @@ TEST_F(FrameTest, FullScreenShowsOnlyTheViewAndRestoresTheWindowExactly) {
 
     m_form->SetFullScreen(true);
     EXPECT_TRUE(m_form->isFullScreen());
-    const std::vector<QWidget*> around { m_form->menuBar(), m_form->statusBar(), panel,
+    std::vector<QWidget*> around { m_form->menuBar(), m_form->statusBar(), panel,
         m_form->editorTabs().pgcEditor()->tabBar() };
+    if (QWidget* right = child<QWidget>("dockRight")) around.push_back(right);
     for (QWidget* w : around)
         EXPECT_TRUE(w->isHidden()) << w->metaObject()->className();
     EXPECT_EQ(view->imageView()->backgroundColor(), QColor(Qt::black));
@@ -242,8 +243,8 @@ TEST_F(FrameTest, FullScreenShowsOnlyTheViewAndRestoresTheWindowExactly) {
     action("ActionFullScreen")->trigger();
     EXPECT_FALSE(m_form->isFullScreen());
     EXPECT_EQ(m_form->geometry(), bounds);
-    EXPECT_FALSE(panel->isHidden());
-    EXPECT_FALSE(m_form->menuBar()->isHidden());
+    for (QWidget* w : around)
+        EXPECT_FALSE(w->isHidden()) << w->metaObject()->className();
     EXPECT_EQ(view->imageView()->backgroundColor(), QColor(32, 34, 36));
     EXPECT_EQ(view->imageView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
@@ -263,6 +264,28 @@ TEST_F(FrameTest, FullScreenShowsOnlyTheViewAndRestoresTheWindowExactly) {
     EXPECT_FALSE(m_form->menuBar()->isHidden());
     m_form->SetFullScreen(true); // needs a view
     EXPECT_FALSE(m_form->isFullScreen());
+}
+
+TEST_F(FrameTest, TheTitleBarCaptionIsShortenedToTheRoomBesideTheMenus) {
+    showAt({ 0, 0, 1200, 700 });
+    open(QString(60, 'x') + ".png");
+    const auto* title = child<TTitleBarCaption>("TitleBarPanel1");
+    QMenuBar* bar = m_form->menuBar();
+    const auto fits = [&] {
+        QCoreApplication::processEvents();
+        const int menusEnd = bar->actionGeometry(bar->actions().constLast()).right();
+        return title->geometry().left() > menusEnd
+            && title->fontMetrics().horizontalAdvance(title->shownText()) <= title->width();
+    };
+    EXPECT_EQ(title->caption(), QString(60, 'x') + " - Vistrelune 3.1");
+    EXPECT_TRUE(fits());
+    m_form->resize(700, 500);
+    EXPECT_TRUE(fits());
+    EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026)));
+
+    m_form->DontTruncateTitlebarCaption = true;
+    m_form->UpdateStatusCaption(false);
+    EXPECT_EQ(title->shownText(), title->caption());
 }
 
 TEST_F(FrameTest, ViewOptionsReachTheActiveViewAndAlwaysOnTopIsSavedAtOnce) {
