@@ -59,12 +59,13 @@ void TRovazEvaderurMainForm::loadSettings() {
 
 void TRovazEvaderurMainForm::saveSettings() {
     TWindowPlacement& w = m_fields.window;
-    const QRect outer = frameGeometry();
+    // Full screen is no placement to start with: the window as it was before counts.
+    const QRect outer = isInFullScreen() ? prevrect : frameGeometry();
     w.left = outer.left();
     w.top = outer.top();
     w.width = outer.width();
     w.height = outer.height();
-    w.maximized = isMaximized();
+    w.maximized = isInFullScreen() ? prevws.testFlag(Qt::WindowMaximized) : isMaximized();
     auto store = openSettingsStore();
     SaveSettingsInRegistry(*store, m_fields);
 }

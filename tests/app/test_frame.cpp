@@ -240,6 +240,12 @@ TEST_F(FrameTest, FullScreenShowsOnlyTheViewAndRestoresTheWindowExactly) {
     EXPECT_EQ(view->imageView()->backgroundColor(), QColor(Qt::black));
     EXPECT_EQ(view->imageView()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
+    // Settings saved meanwhile (Always on Top saves at once) keep the window's own bounds.
+    action("ActionAlwaysOnTop")->trigger();
+    EXPECT_EQ(openSettingsStore()->value("window_w").toInt(), bounds.width());
+    EXPECT_EQ(openSettingsStore()->value("window_m").toInt(), 0);
+    action("ActionAlwaysOnTop")->trigger();
+
     action("ActionFullScreen")->trigger();
     EXPECT_FALSE(m_form->isFullScreen());
     EXPECT_EQ(m_form->geometry(), bounds);
