@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHash>
 #include <QMimeData>
 #include <QToolButton>
 
@@ -133,15 +134,29 @@ VariantState readState(project::VariantView* view) {
     return s;
 }
 
-bool isChecked(const QObject* root, const char* name) {
-    const auto* box = root->findChild<const QAbstractButton*>(name);
-    return box && box->isChecked();
-}
+// The window's named widgets, found in one walk over it: the rules look up dozens of names on
+// every refresh.
+class NamedControls {
+public:
+    explicit NamedControls(const QObject& root) {
+        for (QWidget* w : root.findChildren<QWidget*>())
+            if (!w->objectName().isEmpty()) m_byName.insert(w->objectName(), w);
+    }
+    template <typename T = QWidget> T* find(const QString& name) const {
+        return qobject_cast<T*>(m_byName.value(name));
+    }
+    bool isChecked(const QString& name) const {
+        const auto* box = find<QAbstractButton>(name);
+        return box && box->isChecked();
+    }
+    int comboIndex(const QString& name) const {
+        const auto* combo = find<QComboBox>(name);
+        return combo ? combo->currentIndex() : -1;
+    }
 
-int comboIndex(const QObject* root, const char* name) {
-    const auto* combo = root->findChild<const QComboBox*>(name);
-    return combo ? combo->currentIndex() : -1;
-}
+private:
+    QHash<QString, QWidget*> m_byName;
+};
 
 } // namespace
 
@@ -156,12 +171,19 @@ void TRovazEvaderurMainForm::UpdateButtonStatus() {
     const VariantState s = readState(m_tabs->ActiveImageEnView());
     const bool a = s.open;
     const bool above = a && s.currentLayer > 0;
+    const NamedControls controls(*this);
+    const auto enable = [&](const QString& name, bool enabled) {
+        if (QAction* act = action(name))
+            act->setEnabled(enabled);
+        else if (QWidget* w = controls.find(name))
+            w->setEnabled(enabled);
+    };
     for (const auto& [name, act] : m_actions)
         if (needsActiveView(act)) act->setEnabled(a);
     for (const QString& name : namesNeedingView())
-        setControlEnabled(name, a);
+        enable(name, a);
     for (const QString& name : namesNeedingSelection())
-        setControlEnabled(name, a && s.hasSelection);
+        enable(name, a && s.hasSelection);
 
     QAction* undo = action("ActionUndo");
     QAction* redo = action("ActionRedo");
@@ -171,45 +193,44 @@ void TRovazEvaderurMainForm::UpdateButtonStatus() {
     undo->setEnabled(s.canUndo);
     redo->setEnabled(s.canRedo);
     for (const char* name : { "btnHistoryFirst", "btnHistoryPrevious", "btnHistoryClear" })
-        setControlEnabled(name, s.canUndo);
+        enable(name, s.canUndo);
     for (const char* name : { "btnHistoryNext", "btnHistoryLast" })
-        setControlEnabled(name, s.canRedo);
+        enable(name, s.canRedo);
 
     // Layers: the background can't be removed, duplicated or made a mask; paths take no
     // transforms, masks or effects.
     for (const char* name : { "btnLayerRemove", "ImageEnViewLayersRemoveCurrent1",
              "ActionLayerDuplicate", "ActionLayerArrange0", "ActionLayerChangePosition" })
-        setControlEnabled(name, above);
-    setControlEnabled("ActionLayerDuplicateInto", a && m_tabs->tabCount() > 1);
-    setControlEnabled(
-        "ActionLayerMaskSetThisLayerAsMask", above && !s.currentIsMask && !s.currentIsPath);
-    setControlEnabled("ActionLayerUnsetThisMask", a && s.currentIsMask);
-    setControlEnabled("ActionLayerConvertToPolyline", a && s.currentIsShapeOrPolyline);
-    setControlEnabled("ActionLayerTransform0", a && !s.currentIsPath);
-    setControlEnabled("ActionLayerMaskAdd0", a && !s.currentIsPath);
-    setControlEnabled("ActionEffects", a && !s.currentIsMask && !s.currentIsPath);
+        enable(name, above);
+    enable("ActionLayerDuplicateInto", a && m_tabs->tabCount() > 1);
+    enable("ActionLayerMaskSetThisLayerAsMask", above && !s.currentIsMask && !s.currentIsPath);
+    enable("ActionLayerUnsetThisMask", a && s.currentIsMask);
+    enable("ActionLayerConvertToPolyline", a && s.currentIsShapeOrPolyline);
+    enable("ActionLayerTransform0", a && !s.currentIsPath);
+    enable("ActionLayerMaskAdd0", a && !s.currentIsPath);
+    enable("ActionEffects", a && !s.currentIsMask && !s.currentIsPath);
     for (const QString& name : layerTransformButtons())
-        setControlEnabled(name, a && !s.currentIsPath);
+        enable(name, a && !s.currentIsPath);
 
     // Alignment: several layers, or one layer against the canvas ("Align to:" entry 1).
-    const bool toCanvas = comboIndex(this, "cmbLayersAlign") == 1;
+    const bool toCanvas = controls.comboIndex("cmbLayersAlign") == 1;
     for (const QString& name : alignButtons())
-        setControlEnabled(name, s.selectedLayers > 1 || (s.selectedLayers == 1 && toCanvas));
+        enable(name, s.selectedLayers > 1 || (s.selectedLayers == 1 && toCanvas));
     for (const char* name : { "btnEqualGapsVertical", "btnEqualGapsHorizontal" })
-        setControlEnabled(name, s.selectedLayers > 1);
-    const bool grid = a && isChecked(this, "chSnapToGrid");
+        enable(name, s.selectedLayers > 1);
+    const bool grid = a && controls.isChecked("chSnapToGrid");
     for (const char* name : { "lblCellSize", "EdCellSize", "btnCellSizeSlider" })
-        setControlEnabled(name, grid);
-    const bool wand = comboIndex(this, "cmbSelectTool") == 4;
+        enable(name, grid);
+    const bool wand = controls.comboIndex("cmbSelectTool") == 4;
     for (const char* name :
         { "lblSelect_Tolerance", "edtSelect_Tolerance", "btnSelect_ToleranceSlider" })
-        setControlEnabled(name, wand);
+        enable(name, wand);
 
     // Variants: the first can't be made the default again, the last can't be removed.
-    if (const auto* list = findChild<const QAbstractItemView*>("lbVersions")) {
+    if (const auto* list = controls.find<QAbstractItemView>("lbVersions")) {
         const int rows = list->model() ? list->model()->rowCount() : 0;
-        setControlEnabled("btnSetAsMainVersion", a && list->currentIndex().row() > 0);
-        setControlEnabled("btnRemoveVersion", a && rows > 1);
+        enable("btnSetAsMainVersion", a && list->currentIndex().row() > 0);
+        enable("btnRemoveVersion", a && rows > 1);
     }
 
     if (a)
