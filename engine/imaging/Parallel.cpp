@@ -54,8 +54,10 @@ public:
         work(job);
         t_insideParallel = false;
         std::unique_lock lock(m_mutex);
-        m_done.wait(
-            lock, [&] { return job.finishedHelpers == job.joinedHelpers && m_wanted == 0; });
+        // Every chunk is taken: helpers that have not woken up yet are no longer needed, so the
+        // caller waits only for those still working (a busy machine may wake them late).
+        m_wanted = 0;
+        m_done.wait(lock, [&] { return job.finishedHelpers == job.joinedHelpers; });
         m_job = nullptr;
         lock.unlock();
         if (job.error) std::rethrow_exception(job.error);
