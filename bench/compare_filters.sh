@@ -91,35 +91,18 @@ for name, fn in cases.items():
 json.dump(out, open("opencv.json", "w"))
 PY
 
-python3 - "$load0" <<'PY'
-import json, os, sys
-ours, ourCpu = {}, {}
-for b in json.load(open("ours.json"))["benchmarks"]:
-    if b.get("run_type") != "iteration":
-        continue
-    name = b["run_name"].split("/")[0]
-    ours[name] = min(ours.get(name, float("inf")), b["real_time"])
-    ourCpu[name] = min(ourCpu.get(name, float("inf")), b["cpu_time"])
-res = {r["command"]: r for r in json.load(open("vips.json"))["results"]}
-vips = {k: r["min"] * 1000 for k, r in res.items()}
-vipsCpu = {k: (r["user"] + r["system"]) * 1000 for k, r in res.items()}
+PYTHONPATH="$root/bench" python3 - "$load0" <<'PY'
+import json, sys
+from compare_table import ours, print_table, vips
+wall, cpu = ours("ours.json")
+v = {name: (w, c) for name, w, c in vips("vips.json")}
 cv = json.load(open("opencv.json"))
-rows = [("gauss sigma 2", "BM_GaussianBlurSigma2", "gauss2"),
-        ("gauss sigma 20", "BM_GaussianBlurSigma20", "gauss20"),
-        ("unsharp mask", "BM_UnsharpMask", "unsharp"),
-        ("median 3x3", "BM_Median3x3", "median")]
-print()
-print("ms, minimum of the runs; libvips less its file copy (CPU: mean); ratio = ours / faster other")
-print(f"load average {sys.argv[1]} at the start, {os.getloadavg()[0]:.2f} at the end")
-print(f"{'case':<16}{'ours':>9}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}"
-      f"{'CPU ours':>10}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}  target <= 1.0 (1.5 at most)")
-for label, bench, key in rows:
-    o, v, c = ours[bench], vips[key] - vips["copy"], cv[key]["wall"]
-    oc, vc, cc = ourCpu[bench], vipsCpu[key] - vipsCpu["copy"], cv[key]["cpu"]
-    # A busy machine can make the process look faster than its own copy: leave libvips out then.
-    best = min(v if v > 0 else float("inf"), c)
-    bestCpu = min(vc if vc > 0 else float("inf"), cc)
-    shown = lambda x: f"{x:>9.1f}" if x > 0 else f"{'n/a':>9}"
-    print(f"{label:<16}{o:>9.1f}{shown(v)}{c:>9.1f}{o / best:>8.2f}"
-          f"{oc:>10.1f}{shown(vc)}{cc:>9.1f}{oc / bestCpu:>8.2f}")
+rows = []
+for label, bench, key in [("gauss sigma 2", "BM_GaussianBlurSigma2", "gauss2"),
+                          ("gauss sigma 20", "BM_GaussianBlurSigma20", "gauss20"),
+                          ("unsharp mask", "BM_UnsharpMask", "unsharp"),
+                          ("median 3x3", "BM_Median3x3", "median")]:
+    rows.append((label, wall[bench], cpu[bench], v[key][0] - v["copy"][0],
+                 v[key][1] - v["copy"][1], cv[key]["wall"], cv[key]["cpu"]))
+print_table(rows, sys.argv[1])
 PY

@@ -106,33 +106,17 @@ fi
 "$bench" --benchmark_filter='^BM_(RotateBicubic7_5|ToGray|ResizeLanczos3Half)(/|$)' \
     --benchmark_repetitions="$runs" --benchmark_out=ours.json --benchmark_out_format=json >/dev/null
 
-python3 - "$load0" <<'PY'
-import json, os, sys
-res = json.load(open("vips.json"))["results"]
-vips = [r["min"] * 1000 for r in res]
-vipsCpu = [(r["user"] + r["system"]) * 1000 for r in res]
-cv = {line.split()[0]: [float(v) for v in line.split()[1:]] for line in open("cv.txt")}
-ours, ourCpu = {}, {}
-for b in json.load(open("ours.json"))["benchmarks"]:
-    if b.get("run_type") != "iteration":
-        continue
-    name = b["run_name"].split("/")[0]
-    ours[name] = min(ours.get(name, float("inf")), b["real_time"])
-    ourCpu[name] = min(ourCpu.get(name, float("inf")), b["cpu_time"])
-rows = [("rotate 7.5 bicubic", "BM_RotateBicubic7_5", 1, "rotate"),
-        ("grey conversion", "BM_ToGray", 2, "grey"),
-        ("Lanczos halving", "BM_ResizeLanczos3Half", 3, "lanczos")]
-print("ms, minimum of the runs; libvips less its file copy (CPU: mean); ratio = ours / faster other")
-print(f"load average {sys.argv[1]} at the start, {os.getloadavg()[0]:.2f} at the end")
-print(f"{'job':22}{'ours':>9}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}"
-      f"{'CPU ours':>10}{'libvips':>9}{'OpenCV':>9}{'ratio':>8}")
-shown = lambda x: f"{x:>9.1f}" if x > 0 else f"{'n/a':>9}"
-for label, key, i, c in rows:
-    o, oc = ours[key], ourCpu[key]
-    v, vc = vips[i] - vips[0], vipsCpu[i] - vipsCpu[0]  # the work without process and file copy
-    cw, cc = cv[c]
-    best = min(v if v > 0 else float("inf"), cw)
-    bestCpu = min(vc if vc > 0 else float("inf"), cc)
-    print(f"{label:22}{o:>9.1f}{shown(v)}{cw:>9.1f}{o / best:>8.2f}"
-          f"{oc:>10.1f}{shown(vc)}{cc:>9.1f}{oc / bestCpu:>8.2f}")
+PYTHONPATH="$root/bench" python3 - "$load0" <<'PY'
+import sys
+from compare_table import ours, print_table, vips
+wall, cpu = ours("ours.json")
+v = vips("vips.json")  # copy, rotate, grey, resize: in the order hyperfine ran them
+cv = {line.split()[0]: [float(x) for x in line.split()[1:]] for line in open("cv.txt")}
+rows = []
+for label, bench, i, key in [("rotate 7.5 bicubic", "BM_RotateBicubic7_5", 1, "rotate"),
+                             ("grey conversion", "BM_ToGray", 2, "grey"),
+                             ("Lanczos halving", "BM_ResizeLanczos3Half", 3, "lanczos")]:
+    rows.append((label, wall[bench], cpu[bench], v[i][1] - v[0][1], v[i][2] - v[0][2],
+                 cv[key][0], cv[key][1]))
+print_table(rows, sys.argv[1], "job")
 PY
