@@ -12,9 +12,10 @@ namespace {
 
 // The colour around and under the thumbnail (the panel's dark grey).
 constexpr ie::Rgb kThumbnailBackground { 45, 49, 52 };
-// The composite is made at this multiple of the thumbnail size and reduced with a smooth
-// filter: sampling a large photo straight down to 35 pixels would alias.
-constexpr int kOversample = 4;
+// The composite point-samples the layers at this multiple of the thumbnail size (its cost
+// follows the samples, not the photo's size), then a smooth reduction averages the samples so
+// the thumbnail doesn't alias.
+constexpr int kOversample = 6;
 
 } // namespace
 
@@ -33,6 +34,7 @@ ie::Bitmap variantThumbnail(const ie::LayerStack& layers, int side) {
     ie::CompositeOptions options;
     options.withAlpha = false;
     options.background = kThumbnailBackground;
+    options.filter = ie::ResampleFilter::Nearest;
     const int cw = std::min(w, tw * kOversample);
     const int ch = std::min(h, th * kOversample);
     const ie::Bitmap large = ie::composite(layers, 0, 0, w, h, cw, ch, options);

@@ -14,29 +14,16 @@ namespace vst::project {
 
 using app::Translate;
 
-namespace {
-
-QToolButton* toolButton(QWidget* parent, const char* name, PanelIcon icon) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(panelIcon(icon));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-} // namespace
-
 THistoryPanel::THistoryPanel(QWidget* parent)
     : QWidget(parent) {
     setObjectName("panHistory");
     lblHistory = new QLabel(this);
     lblHistory->setObjectName("lblHistory");
-    btnHistoryFirst = toolButton(this, "btnHistoryFirst", PanelIcon::First);
-    btnHistoryPrevious = toolButton(this, "btnHistoryPrevious", PanelIcon::Previous);
-    btnHistoryNext = toolButton(this, "btnHistoryNext", PanelIcon::Next);
-    btnHistoryLast = toolButton(this, "btnHistoryLast", PanelIcon::Last);
-    btnHistoryClear = toolButton(this, "btnHistoryClear", PanelIcon::ClearAll);
+    btnHistoryFirst = panelToolButton(this, "btnHistoryFirst", PanelIcon::First);
+    btnHistoryPrevious = panelToolButton(this, "btnHistoryPrevious", PanelIcon::Previous);
+    btnHistoryNext = panelToolButton(this, "btnHistoryNext", PanelIcon::Next);
+    btnHistoryLast = panelToolButton(this, "btnHistoryLast", PanelIcon::Last);
+    btnHistoryClear = panelToolButton(this, "btnHistoryClear", PanelIcon::ClearAll);
 
     lbHistory = new QListWidget(this);
     lbHistory->setObjectName("lbHistory");

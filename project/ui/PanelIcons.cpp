@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolButton>
 #include <cmath>
+#include <utility>
 
 namespace vst::project {
 
@@ -32,8 +34,7 @@ QPainterPath star() {
     return p;
 }
 
-void draw(QPainter& p, PanelIcon kind) {
-    const QColor ink(225, 225, 225);
+void draw(QPainter& p, PanelIcon kind, const QColor& ink) {
     p.setBrush(ink);
     p.setPen(Qt::NoPen);
     const QPen line(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -100,17 +101,30 @@ void draw(QPainter& p, PanelIcon kind) {
 
 QIcon panelIcon(PanelIcon kind) {
     QIcon icon;
-    for (const int ratio : { 1, 2 }) {
-        QPixmap pixmap(kSize * ratio, kSize * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        draw(p, kind);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
+    // The style's own greying hardly shows on light glyphs over a dark panel.
+    const std::pair<QIcon::Mode, QColor> modes[]
+        = { { QIcon::Normal, QColor(225, 225, 225) }, { QIcon::Disabled, QColor(105, 105, 105) } };
+    for (const auto& [mode, ink] : modes)
+        for (const int ratio : { 1, 2 }) {
+            QPixmap pixmap(kSize * ratio, kSize * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            draw(p, kind, ink);
+            p.end();
+            icon.addPixmap(pixmap, mode);
+        }
     return icon;
+}
+
+QToolButton* panelToolButton(QWidget* parent, const char* name, PanelIcon icon) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(panelIcon(icon));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 } // namespace vst::project

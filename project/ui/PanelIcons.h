@@ -1,7 +1,10 @@
-// The small icons of the panel buttons, drawn in the panel's text colour.
+// The panels' header buttons and their small icons, drawn in the panel's text colour.
 #pragma once
 
 #include <QIcon>
+
+class QToolButton;
+class QWidget;
 
 namespace vst::project {
 
@@ -20,5 +23,8 @@ enum class PanelIcon {
 
 /// The icon of `kind`, 16 x 16 device-independent pixels.
 QIcon panelIcon(PanelIcon kind);
+
+/// A flat, unfocusable header button named `name` showing `icon`.
+QToolButton* panelToolButton(QWidget* parent, const char* name, PanelIcon icon);
 
 } // namespace vst::project

@@ -16,30 +16,17 @@ namespace vst::project {
 
 using app::Translate;
 
-namespace {
-
-QToolButton* toolButton(QWidget* parent, const char* name, PanelIcon icon) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(panelIcon(icon));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-} // namespace
-
 TVariantsPanel::TVariantsPanel(QWidget* parent)
     : QWidget(parent) {
     setObjectName("panVariants");
     lblVariants = new QLabel(this);
     lblVariants->setObjectName("lblVariants");
     btnCreateVersionsUsingPresets
-        = toolButton(this, "btnCreateVersionsUsingPresets", PanelIcon::FromPresets);
-    btnPresetEditor = toolButton(this, "btnPresetEditor", PanelIcon::EditPresets);
-    btAddVersion = toolButton(this, "btAddVersion", PanelIcon::Duplicate);
-    btnSetAsMainVersion = toolButton(this, "btnSetAsMainVersion", PanelIcon::SetAsDefault);
-    btnRemoveVersion = toolButton(this, "btnRemoveVersion", PanelIcon::Remove);
+        = panelToolButton(this, "btnCreateVersionsUsingPresets", PanelIcon::FromPresets);
+    btnPresetEditor = panelToolButton(this, "btnPresetEditor", PanelIcon::EditPresets);
+    btAddVersion = panelToolButton(this, "btAddVersion", PanelIcon::Duplicate);
+    btnSetAsMainVersion = panelToolButton(this, "btnSetAsMainVersion", PanelIcon::SetAsDefault);
+    btnRemoveVersion = panelToolButton(this, "btnRemoveVersion", PanelIcon::Remove);
     // The preset buttons appear once the presets commands are connected to them.
     btnCreateVersionsUsingPresets->hide();
     btnPresetEditor->hide();

@@ -12,6 +12,7 @@
 #include "support/TestImages.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <deque>
@@ -33,6 +34,14 @@ public:
     std::deque<int> answers;
     QStringList shown;
 };
+
+/// The texts of a list's items in order.
+inline QStringList itemTexts(const QListWidget& list) {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.item(i)->text();
+    return out;
+}
 
 /// A main window with "photo.png" open in one tab.
 class PanelsTest : public ::testing::Test {

@@ -23,12 +23,7 @@ class HistoryTest : public panels::PanelsTest {
 protected:
     THistoryPanel& hp() { return panel().historyPanel(); }
     THistoryController& hc() { return panel().history(); }
-    QStringList entries() {
-        QStringList out;
-        for (int i = 0; i < hp().lbHistory->count(); ++i)
-            out << hp().lbHistory->item(i)->text();
-        return out;
-    }
+    QStringList entries() { return panels::itemTexts(*hp().lbHistory); }
     ie::ImageLayer& background() {
         return dynamic_cast<ie::ImageLayer&>(active()->document().layers().layer(0));
     }
@@ -76,6 +71,9 @@ TEST_F(HistoryTest, ClickingAnEntryUndoesOrRedoesUpToItAndLaterStepsTurnGrey) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     threeEdits();
     QListWidget* list = hp().lbHistory;
+    QPalette dark = list->palette(); // the program's dark list, whatever the test's style
+    dark.setColor(QPalette::Base, Qt::black);
+    list->setPalette(dark);
     const auto click = [&](int row) {
         QTest::mouseClick(
             list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());

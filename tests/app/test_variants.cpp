@@ -24,12 +24,7 @@ class VariantsTest : public panels::PanelsTest {
 protected:
     TVariantsPanel& vp() { return panel().variantsPanel(); }
     TVariantsController& vc() { return panel().variants(); }
-    QStringList listNames() {
-        QStringList out;
-        for (int i = 0; i < vp().lbVersions->count(); ++i)
-            out << vp().lbVersions->item(i)->text();
-        return out;
-    }
+    QStringList listNames() { return panels::itemTexts(*vp().lbVersions); }
     QStringList viewNames() {
         QStringList out;
         for (const VariantView* v : tab().views())
