@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
@@ -169,6 +170,17 @@ TEST_F(VariantsTest, InPlaceRenamingAcceptsOnlyNewUniqueNamesWithoutSemicolons) 
         EXPECT_EQ(presenter.shown, c.message.isEmpty() ? QStringList() : QStringList { c.message });
     }
     EXPECT_EQ(viewNames(), QStringList({ "Original", "Sky", "Copy 2 of Original" }));
+
+    // The keyboard and the right button switch variants but never start renaming.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(active()->VersionName, "Copy 2 of Original");
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(
+            list->viewport(), Qt::RightButton, {}, list->visualItemRect(list->item(0)).center());
+        vp().pmVersions->close();
+        EXPECT_EQ(active()->VersionName, "Original");
+        EXPECT_TRUE(vp().Edit1->isHidden());
+    }
 }
 
 TEST_F(VariantsTest, RenameCommandAsksForTheNameAndKeepsTheSameRules) {
