@@ -20,7 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -185,7 +185,10 @@ void TVariantsController::lbVersionsClick(QObject* Sender) {
     view->imageView()->setShowRulers(f.fCurrentShowRulers);
     view->imageView()->setRulerUnits(f.fCurrentShowRulersUnits);
     view->imageView()->setZoomFilter(f.fZoomFilter);
-    view->imageView()->fit();
+    // A view that was hidden gets its size only when the tab lays it out: fit again then.
+    ie::ImageView* shown = view->imageView();
+    shown->fit();
+    QTimer::singleShot(0, shown, [shown] { shown->fit(); });
     if (UpdateHistoryList) UpdateHistoryList();
     m_ctx.UpdateButtonStatus();
     m_ctx.UpdateStatusCaption(false);
