@@ -42,6 +42,15 @@ void writeCullAndOpenLayout(QSettings& store, const CullAndOpenLayout& layout) {
     store.sync();
 }
 
+bool reachableOnScreens(const QRect& window, const QList<QRect>& screens) {
+    const QRect titleBar(window.left(), window.top(), window.width(), 40);
+    for (const QRect& screen : screens) {
+        const QRect visible = screen.intersected(titleBar);
+        if (visible.width() >= 100 && visible.height() >= 20) return true;
+    }
+    return false;
+}
+
 int thumbnailSideForPanel(int panelHeight) {
     return std::max(1, panelHeight - int(panelHeight / 3.5));
 }

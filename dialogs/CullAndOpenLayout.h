@@ -1,6 +1,8 @@
 // The browser's remembered window layout: the "OpenDialog_..." values of the settings store.
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <optional>
 
 class QSettings;
@@ -20,6 +22,10 @@ struct CullAndOpenLayout {
 CullAndOpenLayout readCullAndOpenLayout(QSettings& store);
 /// Writes every value that is set; errors are ignored (the layout is a convenience).
 void writeCullAndOpenLayout(QSettings& store, const CullAndOpenLayout& layout);
+
+/// True when enough of `window` lies on one of `screens` to grab its title bar. A layout saved
+/// on a monitor that is gone since would otherwise open the dialog out of sight.
+bool reachableOnScreens(const QRect& window, const QList<QRect>& screens);
 
 /// Thumbnail height (and width) for a thumbnail panel `panelHeight` high.
 int thumbnailSideForPanel(int panelHeight);

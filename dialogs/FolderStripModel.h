@@ -59,7 +59,7 @@ private:
     std::vector<FolderEntry> m_entries;
     QHash<QString, int> m_rowOfKey;
     QSet<QString> m_openFiles;
-    StripSortBy m_order = iesbFilename;
+    StripSortBy m_order = iesbNone;
 };
 
 } // namespace vst::dialogs

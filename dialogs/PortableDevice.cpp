@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <unistd.h>
 
 namespace vst::dialogs {
@@ -17,13 +18,16 @@ bool isPortableDeviceItem(const QString& path) {
 }
 
 QString copyFromDevice(const QString& path, const QString& temporaryFolder) {
+    // Each copy gets a folder of its own: two phone folders often hold the same names
+    // (DCIM/100/IMG_1.jpg, DCIM/101/IMG_1.jpg), and a copy opened earlier must not be replaced
+    // under its tab.
     if (!QDir().mkpath(temporaryFolder)) return {};
-    const QString target = QDir(temporaryFolder).filePath(QFileInfo(path).fileName());
-    // QFile::copy never overwrites; a copy left from an earlier open is replaced.
-    if (QFileInfo::exists(target) && !QFile::remove(target)) return {};
-    if (QFile::copy(path, target)) return target;
-    QFile::remove(target);
-    return {};
+    QTemporaryDir folder(QDir(temporaryFolder).filePath("device-XXXXXX"));
+    if (!folder.isValid()) return {};
+    const QString target = folder.filePath(QFileInfo(path).fileName());
+    if (!QFile::copy(path, target)) return {}; // the folder goes with it
+    folder.setAutoRemove(false);
+    return target;
 }
 
 int openMarkedFiles(const QStringList& files, const QString& temporaryFolder,

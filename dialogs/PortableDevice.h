@@ -15,8 +15,9 @@ QString gvfsMountRoot();
 /// the gvfs mount root.
 bool isPortableDeviceItem(const QString& path);
 
-/// Copies `path` into `temporaryFolder` under its own file name, replacing an older copy.
-/// Returns the copy's path, or empty when the copy failed (nothing is left behind).
+/// Copies `path` under its own file name into a new folder inside `temporaryFolder`, so copies
+/// of equally named files never replace each other. Returns the copy's path, or empty when the
+/// copy failed (nothing is left behind).
 QString copyFromDevice(const QString& path, const QString& temporaryFolder);
 
 /// What opening the marked files needs from the window.

@@ -36,7 +36,6 @@ int keyCompare(
 } // namespace
 
 void sortEntries(std::vector<FolderEntry>& entries, StripSortBy order) {
-    if (order == iesbNone) return;
     const NaturalOrder natural;
     std::stable_sort(
         entries.begin(), entries.end(), [&](const FolderEntry& a, const FolderEntry& b) {

@@ -42,7 +42,7 @@ void ThumbnailLoader::waitForDone() {
 
 int ThumbnailLoader::pendingCount() const {
     const std::lock_guard lock(m_mutex);
-    return int(m_queue.size()) + m_running;
+    return int(m_queue.size()) + m_running + m_undelivered;
 }
 
 bool ThumbnailLoader::takeJob(ThumbnailJob& job) {
@@ -60,10 +60,18 @@ void ThumbnailLoader::runJobs() {
     ThumbnailJob job;
     while (takeJob(job)) {
         QImage image = make(job.path, job.side);
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_undelivered;
+        }
         // Queued to the loader's thread; dropped by Qt if the loader is gone by then.
         QMetaObject::invokeMethod(
             this,
             [this, job, image = std::move(image)] {
+                {
+                    const std::lock_guard lock(m_mutex);
+                    --m_undelivered;
+                }
                 if (onReady) onReady(job, image);
             },
             Qt::QueuedConnection);

@@ -35,7 +35,9 @@ public:
     void cancel();
     /// Blocks until no job is waiting or running (tests and benchmarks).
     void waitForDone();
+    /// Jobs waiting, being made or finished but not yet handed to `onReady`.
     int pendingCount() const;
+    int threadCount() const { return m_threads; }
 
     /// Receives each finished thumbnail (null when the file could not be read).
     std::function<void(const ThumbnailJob&, const QImage&)> onReady;
@@ -51,6 +53,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<ThumbnailJob> m_queue;
     int m_running = 0;
+    int m_undelivered = 0; // finished, queued to the owner's thread
 };
 
 } // namespace vst::dialogs

@@ -62,7 +62,9 @@ void TFormCullAndOpenDialog::fillFilterBox() {
         const QString name = f.kind == FileTypeFilterEntry::AllSupported ? Translate("All Images")
             : f.kind == FileTypeFilterEntry::AllFiles                    ? Translate("All Files")
                                                                          : f.formatName;
-        FilterComboBox1->addItem(name + " (" + f.mask() + ")");
+        // Every readable format together makes a mask too long to read: it is the tooltip.
+        FilterComboBox1->addItem(
+            f.kind == FileTypeFilterEntry::Format ? name + " (" + f.mask() + ")" : name);
         FilterComboBox1->setItemData(FilterComboBox1->count() - 1, f.mask(), Qt::ToolTipRole);
     }
     FilterComboBox1->setCurrentIndex(0);

@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -23,10 +25,13 @@ void TFormCullAndOpenDialog::restoreLayout() {
     const std::unique_ptr<QSettings> store = app::openSettingsStore();
     if (!app::settingsKeyExists(*store)) return;
     const CullAndOpenLayout l = readCullAndOpenLayout(*store);
-    if (l.x || l.y) move(l.x.value_or(x()), l.y.value_or(y()));
-    if (l.width || l.height)
-        resize(
-            std::max(400, l.width.value_or(width())), std::max(300, l.height.value_or(height())));
+    const QRect stored(l.x.value_or(x()), l.y.value_or(y()),
+        std::max(400, l.width.value_or(width())), std::max(300, l.height.value_or(height())));
+    resize(stored.size());
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    if ((l.x || l.y) && reachableOnScreens(stored, screens)) move(stored.topLeft());
     if (l.maximized.value_or(0) == 1) setWindowState(windowState() | Qt::WindowMaximized);
     if (l.leftWidth && *l.leftWidth > 0) {
         const QList<int> sizes = m_mainSplit->sizes();

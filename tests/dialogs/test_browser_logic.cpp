@@ -60,7 +60,7 @@ TEST(StripSort, EachEntryOrdersByItsKeyWithNamesBreakingTies) {
     const std::vector<FolderEntry> listed
         = { entry("b10.png", 30, 1), entry("b2.jpg", 10, 3), entry("a.jpg", 30, 2) };
     const std::pair<StripSortBy, QStringList> cases[] = {
-        { iesbNone, { "b10.png", "b2.jpg", "a.jpg" } },
+        { iesbNone, { "a.jpg", "b2.jpg", "b10.png" } },
         { iesbFilename, { "a.jpg", "b2.jpg", "b10.png" } },
         { iesbFileExtension, { "a.jpg", "b2.jpg", "b10.png" } },
         { iesbFileSize, { "b2.jpg", "a.jpg", "b10.png" } },
@@ -168,6 +168,21 @@ TEST(CullAndOpenLayout, ThumbnailAndMarkerSizesFollowThePanel) {
     EXPECT_EQ(openMarkerSize(400), 40);
 }
 
+TEST(CullAndOpenLayout, AWindowLeftOnAMissingScreenIsNotPlacedThere) {
+    const QList<QRect> screens = { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
+    const std::pair<QRect, bool> cases[] = {
+        { QRect(100, 100, 800, 600), true },
+        { QRect(2500, 300, 800, 600), true }, // on the second screen
+        { QRect(-700, 50, 800, 600), true }, // partly off the left edge, title bar reachable
+        { QRect(3300, 100, 800, 600), false }, // right of every screen
+        { QRect(100, -500, 800, 600), false }, // title bar above the top
+    };
+    for (const auto& [window, reachable] : cases)
+        EXPECT_EQ(reachableOnScreens(window, screens), reachable)
+            << window.x() << "," << window.y();
+    EXPECT_FALSE(reachableOnScreens(QRect(100, 100, 800, 600), {}));
+}
+
 TEST(Places, DeviceNamesAreReadable) {
     EXPECT_EQ(deviceCaption("mtp:host=Acme_Phone_X%20Pro_123"), "Acme Phone X Pro 123");
     EXPECT_EQ(deviceCaption("gphoto2:host=Cam,port=usb"), "Cam");
@@ -180,13 +195,13 @@ TEST(Places, DeviceNamesAreReadable) {
 TEST(OpenMarkedFiles, DeviceItemsAreCopiedFirstAndFailuresSkipped) {
     QTemporaryDir dir;
     const QString device = dir.filePath("WPD:Phone");
-    QDir().mkpath(device);
-    touch(device + "/p1.jpg", 5);
+    QDir().mkpath(device + "/100");
+    QDir().mkpath(device + "/101");
+    touch(device + "/100/p1.jpg", 5);
+    touch(device + "/101/p1.jpg", 7); // same name, other folder
     const QString local = dir.filePath("local.jpg");
     touch(local);
     const QString temp = dir.filePath("tmp");
-    QDir().mkpath(temp);
-    touch(temp + "/p1.jpg", 1); // a stale copy from an earlier open is replaced
     QStringList opened, unable;
     const OpenMarkedCallbacks callbacks {
         [&](const QString& p) {
@@ -195,12 +210,21 @@ TEST(OpenMarkedFiles, DeviceItemsAreCopiedFirstAndFailuresSkipped) {
         },
         [&](const QString& p) { unable << p; },
     };
-    const QStringList marked = { device + "/p1.jpg", device + "/gone.jpg", local };
-    EXPECT_EQ(openMarkedFiles(marked, temp, callbacks), 2);
-    EXPECT_EQ(opened, QStringList({ temp + "/p1.jpg", local }));
-    EXPECT_EQ(QFileInfo(temp + "/p1.jpg").size(), 5);
+    const QStringList marked
+        = { device + "/100/p1.jpg", device + "/gone.jpg", device + "/101/p1.jpg", local };
+    EXPECT_EQ(openMarkedFiles(marked, temp, callbacks), 3);
     EXPECT_EQ(unable, QStringList({ device + "/gone.jpg" }));
-    EXPECT_FALSE(QFileInfo::exists(temp + "/gone.jpg"));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[2], local);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(opened[i].startsWith(temp + "/")) << opened[i].toStdString();
+        EXPECT_EQ(QFileInfo(opened[i]).fileName(), "p1.jpg");
+    }
+    // Neither copy replaced the other.
+    EXPECT_EQ(QFileInfo(opened[0]).size(), 5);
+    EXPECT_EQ(QFileInfo(opened[1]).size(), 7);
+    EXPECT_EQ(
+        QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2); // none for the failure
 }
 
 TEST(OpenMarkedFiles, AbortStopsTheFileLoop) {
