@@ -48,6 +48,19 @@ int indexOfView(const TCloseTabSheet& tab, const VariantView* view) {
     return it == views.end() ? -1 : int(it - views.begin());
 }
 
+// The list's picture of a variant; none when the layers can't be drawn (the list still works).
+QPixmap thumbnailPixmap(const ie::LayerStack& layers, int side, double ratio) {
+    try {
+        const ie::Bitmap thumb = variantThumbnail(layers, side);
+        if (thumb.isNull()) return {};
+        QPixmap pixmap = QPixmap::fromImage(ie::toQImage(thumb));
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void warn(const QString& text) {
     app::TranslatedMessageDlg(text, app::TMsgDlgType::mtWarning, app::mbOK);
 }
@@ -77,6 +90,14 @@ void TVariantsController::connectPanel() {
     connect(p.btnRemoveVersion, &QToolButton::clicked, this, [this] { btnRemoveVersionClick(); });
     connect(p.miRemoveVersion, &QAction::triggered, this, [this] { btnRemoveVersionClick(); });
     connect(p.miRenameVersion, &QAction::triggered, this, [this] { miRenameVersionClick(); });
+    const auto createFromPresets = [this] {
+        if (m_createFromPresets) m_createFromPresets();
+    };
+    connect(p.btnCreateVersionsUsingPresets, &QToolButton::clicked, this, createFromPresets);
+    connect(p.miCreateVersionsUsingPresets, &QAction::triggered, this, createFromPresets);
+    connect(p.btnPresetEditor, &QToolButton::clicked, this, [this] {
+        if (m_editPresets) m_editPresets();
+    });
     connect(p.lbVersions, &QListWidget::pressed, this, [this] {
         m_pressing = false;
         lbVersionsClick(m_pressLeft ? m_panel.lbVersions : nullptr);
@@ -99,14 +120,6 @@ void TVariantsController::setPresetCommands(
     p.btnCreateVersionsUsingPresets->setVisible(bool(m_createFromPresets));
     p.miCreateVersionsUsingPresets->setVisible(bool(m_createFromPresets));
     p.btnPresetEditor->setVisible(bool(m_editPresets));
-    const auto run = [](const std::function<void()>& f) {
-        if (f) f();
-    };
-    connect(p.btnCreateVersionsUsingPresets, &QToolButton::clicked, this,
-        [this, run] { run(m_createFromPresets); });
-    connect(p.miCreateVersionsUsingPresets, &QAction::triggered, this,
-        [this, run] { run(m_createFromPresets); });
-    connect(p.btnPresetEditor, &QToolButton::clicked, this, [this, run] { run(m_editPresets); });
 }
 
 bool TVariantsController::eventFilter(QObject* watched, QEvent* event) {
@@ -153,13 +166,9 @@ void TVariantsController::lbVersionsUpdate() {
         int visible = -1;
         for (std::size_t i = 0; i < views.size(); ++i) {
             auto* item = new QListWidgetItem(views[i]->VersionName, p.lbVersions);
-            const ie::Bitmap thumb = variantThumbnail(
-                views[i]->document().layers(), int(std::nearbyint(side * ratio)));
-            if (!thumb.isNull()) {
-                QPixmap pixmap = QPixmap::fromImage(ie::toQImage(thumb));
-                pixmap.setDevicePixelRatio(ratio);
-                item->setData(Qt::DecorationRole, pixmap);
-            }
+            item->setData(Qt::DecorationRole,
+                thumbnailPixmap(
+                    views[i]->document().layers(), int(std::nearbyint(side * ratio)), ratio));
             if (visible < 0 && !views[i]->isHidden()) visible = int(i);
         }
         p.lbVersions->setCurrentRow(visible);
