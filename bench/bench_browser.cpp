@@ -120,6 +120,8 @@ void timeOneThumbnail(const QString& path) {
         best(10, [&] { ie::io::readMetadataFromFile(path.toStdString()); }));
     std::printf("  reduced-scale decode:   %7.2f ms\n",
         best(10, [&] { vst::dialogs::decodeJpegScaled(path, side); }));
+    std::printf("  whole image (preview):  %7.2f ms\n",
+        best(3, [&] { ie::io::loadImage(path.toStdString()); }));
 }
 
 } // namespace
