@@ -41,6 +41,13 @@ int FolderStripModel::rowOfKey(const QString& thumbnailKey) const {
     return m_rowOfKey.value(thumbnailKey, -1);
 }
 
+bool FolderStripModel::lists(const std::vector<FolderEntry>& entries) const {
+    // Keys name a file's path, size and time, so equal counts and all keys known is the same set.
+    return entries.size() == m_entries.size()
+        && std::all_of(entries.begin(), entries.end(),
+            [this](const FolderEntry& e) { return m_rowOfKey.contains(e.thumbnailKey()); });
+}
+
 void FolderStripModel::marksChanged() {
     if (!m_entries.empty())
         emit dataChanged(index(0), index(rowCount() - 1), { Qt::CheckStateRole });

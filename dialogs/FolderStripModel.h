@@ -31,6 +31,8 @@ public:
     void sortBy(StripSortBy order);
     StripSortBy sortOrder() const { return m_order; }
     int rowOfKey(const QString& thumbnailKey) const;
+    /// True when `entries` are the files listed now, in any order and none changed since.
+    bool lists(const std::vector<FolderEntry>& entries) const;
 
     void setMarked(const QList<int>& rows, bool marked);
     void setAllMarked(bool marked);

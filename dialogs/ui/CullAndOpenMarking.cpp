@@ -33,16 +33,8 @@ void TFormCullAndOpenDialog::refreshList(bool folderChanged) {
     const FileTypeFilterEntry all { FileTypeFilterEntry::AllSupported, {}, {} };
     std::vector<FolderEntry> entries = listFolder(m_folder,
         filter >= 0 && filter < int(m_filters.size()) ? m_filters[std::size_t(filter)] : all);
-    if (!folderChanged) {
-        // An unchanged folder keeps the selection and the scroll position.
-        const auto& shown = m_model->entries();
-        const bool same = entries.size() == shown.size()
-            && std::is_permutation(entries.begin(), entries.end(), shown.begin(),
-                [](const FolderEntry& a, const FolderEntry& b) {
-                    return a.thumbnailKey() == b.thumbnailKey();
-                });
-        if (same) return;
-    }
+    // An unchanged folder keeps the selection and the scroll position.
+    if (!folderChanged && m_model->lists(entries)) return;
     if (folderChanged) m_thumbnails.cancel();
     const QString current
         = ImageEnFolderMView1->currentIndex().data(FolderStripModel::PathRole).toString();

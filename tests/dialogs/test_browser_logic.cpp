@@ -4,6 +4,7 @@
 #include "dialogs/CullAndOpenLayout.h"
 #include "dialogs/FileTypeFilter.h"
 #include "dialogs/FolderListing.h"
+#include "dialogs/FolderStripModel.h"
 #include "dialogs/NaturalOrder.h"
 #include "dialogs/Places.h"
 #include "dialogs/PortableDevice.h"
@@ -107,6 +108,25 @@ TEST(FolderListing, FilesOfTheFilterOnlyWithoutFoldersHiddenOrVideo) {
     sortEntries(everything, iesbFilename);
     EXPECT_EQ(names(everything), QStringList({ "a.jpg", "B.JPG", "notes.txt" }));
     EXPECT_TRUE(listFolder(dir.filePath("missing"), openDialogFilter().front()).empty());
+}
+
+TEST(FolderStripModel, KeepsMarksAcrossARefreshAndTellsAnUnchangedListing) {
+    ThumbnailCache cache;
+    FolderStripModel model(cache);
+    const std::vector<FolderEntry> listed = { entry("b.jpg", 1, 1), entry("a.jpg", 2, 2) };
+    model.setEntries(listed);
+    model.setMarked({ 1 }, true); // b.jpg, second by name
+    EXPECT_EQ(model.markedFiles(), QStringList({ "/p/b.jpg" }));
+    EXPECT_TRUE(model.lists({ listed[1], listed[0] }));
+    FolderEntry edited = listed[0];
+    edited.modified = edited.modified.addSecs(1);
+    EXPECT_FALSE(model.lists({ edited, listed[1] }));
+    EXPECT_FALSE(model.lists({ listed[0] }));
+    model.setEntries({ edited, listed[1], entry("c.jpg", 3, 3) });
+    EXPECT_EQ(model.markedFiles(), QStringList({ "/p/b.jpg" }));
+    EXPECT_FALSE(model.allMarked());
+    model.setAllMarked(true);
+    EXPECT_TRUE(model.allMarked());
 }
 
 TEST(ThumbnailPriority, VisibleRowsFirstThenOutwardsUpToTheLimit) {
