@@ -127,6 +127,8 @@ void timeOneThumbnail(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The dialog remembers its layout: keep that out of the real user's settings.
+    qputenv("XDG_CONFIG_HOME", QDir::tempPath().toUtf8() + "/vst-bench-browser-config");
     QApplication app(argc, argv);
     vst::app::applyPhotoEditorStyle(app);
     const Options o = parse(app.arguments());
