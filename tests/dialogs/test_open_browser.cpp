@@ -1,5 +1,6 @@
 // Open in the main window: the browser's marked files open in strip order, every page of a
-// multi-page file, and files already open carry their corner the next time.
+// multi-page file, files already open carry their corner the next time, and device files that
+// can't be copied are each reported.
 #include "app/SettingsStore.h"
 #include "app/ui/Main.h"
 #include "app/ui/MessageDlg.h"
@@ -11,6 +12,7 @@
 #include "support/TestImages.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -77,5 +79,33 @@ TEST(OpenThroughBrowser, OpensMarkedFilesInStripOrderWithAllPages) {
     EXPECT_TRUE(openMarked);
     EXPECT_FALSE(otherMarked);
     EXPECT_EQ(form.editorTabs().tabCount(), 3);
+    setMessagePresenter(nullptr);
+}
+
+TEST(OpenThroughBrowser, DeviceFilesThatCannotBeCopiedAreEachReported) {
+    QFile::remove(openSettingsStore()->fileName());
+    RecordingPresenter presenter;
+    setMessagePresenter(&presenter);
+    QTemporaryDir dir;
+    const QString phone = dir.filePath("WPD:Phone");
+    QDir().mkpath(phone);
+    for (const char* name : { "a.png", "b.png" })
+        ie::io::saveImage((phone + "/" + name).toStdString(), vst::test::photoLike(30, 20));
+    // The temporary folder can't be made: a file stands where it should be.
+    vst::test::writeFile(dir.filePath("tmp").toStdString(), "in the way");
+    TRovazEvaderurMainForm form({},
+        MainFormFolders { dir.filePath("install"), dir.filePath("data"), dir.filePath("docs"),
+            dir.filePath("tmp") });
+    form.fields().fOpenFile_RecentFolder = phone;
+    QTimer::singleShot(0, &form, [&] {
+        auto* browser = form.findChild<TFormCullAndOpenDialog*>();
+        browser->stripModel().setAllMarked(true);
+        browser->findChild<QPushButton*>("Button1")->click();
+    });
+    form.action("ActionOpen")->trigger();
+    EXPECT_EQ(presenter.shown,
+        QStringList({ "Unable to open file:\r\n" + phone + "/a.png",
+            "Unable to open file:\r\n" + phone + "/b.png" }));
+    EXPECT_EQ(form.editorTabs().tabCount(), 0);
     setMessagePresenter(nullptr);
 }
