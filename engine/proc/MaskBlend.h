@@ -18,6 +18,7 @@ void restoreUnselected(Bitmap& image, const Bitmap& before, const Selection& sel
 
 /// Runs `edit(image, rect)` and then restores what the selection leaves out. `edit` must change
 /// pixels only inside `rect`. Without a selection the edit runs on the whole image, no copy made.
+/// When `edit` throws inside a selection the image is put back as it was before the edit.
 template <class Edit> void editSelected(Bitmap& image, const Selection* selection, Edit&& edit) {
     const Rect rect = workRect(image, selection);
     if (!selection || selection->isEmpty()) {
@@ -25,8 +26,13 @@ template <class Edit> void editSelected(Bitmap& image, const Selection* selectio
         return;
     }
     const Bitmap before = image; // copy-on-write: only strips the edit writes are copied
-    edit(image, rect);
-    restoreUnselected(image, before, *selection, rect);
+    try {
+        edit(image, rect);
+        restoreUnselected(image, before, *selection, rect);
+    } catch (...) {
+        image = before; // an edit that fails part-way leaves the image as it was
+        throw;
+    }
 }
 
 } // namespace ie::proc

@@ -39,8 +39,13 @@ void filterRect(Bitmap& image, Rect rect,
         return;
     }
     const Bitmap src = image;
-    image.detachRows(rect.y, rect.bottom());
-    fn(src, image, rect);
+    try {
+        image.detachRows(rect.y, rect.bottom());
+        fn(src, image, rect);
+    } catch (...) {
+        image = src; // rows written before the failure must not stay half-filtered
+        throw;
+    }
 }
 
 void filterWithSource(Bitmap& image, const Selection* selection, const char* what,

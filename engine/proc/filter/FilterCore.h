@@ -44,7 +44,8 @@ enum class Writes { Some, Every };
 /// Runs `fn(src, image, rect)` inside the selection's work rectangle: `src` is the image as it
 /// was (a copy-on-write share), `image` has the rows of `rect` made private so `fn` may write
 /// them from several threads while reading any pixel of `src`. With Writes::Every the rows of
-/// `rect` may start with undefined content, and `fn` must write every sample of them.
+/// `rect` may start with undefined content, and `fn` must write every sample of them. When `fn`
+/// throws, the image is left as it was and the exception passes on.
 void filterWithSource(Bitmap& image, const Selection* selection, const char* what,
     const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn,
     Writes writes = Writes::Some);
