@@ -16,6 +16,16 @@
 
 namespace vst::app {
 
+namespace {
+
+// A window that was never shown may have no normal geometry yet; its geometry is the same then.
+QRect boundsToRestore(const QWidget& window) {
+    const QRect normal = window.normalGeometry();
+    return normal.isValid() ? normal : window.geometry();
+}
+
+} // namespace
+
 void TRovazEvaderurMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = m_tabs->closeAllForExit();
     saveSettings(); // also when a tab refused
@@ -59,12 +69,14 @@ void TRovazEvaderurMainForm::loadSettings() {
 
 void TRovazEvaderurMainForm::saveSettings() {
     TWindowPlacement& w = m_fields.window;
-    // Full screen is no placement to start with: the window as it was before counts.
-    const QRect outer = isInFullScreen() ? prevrect : frameGeometry();
-    w.left = outer.left();
-    w.top = outer.top();
-    w.width = outer.width();
-    w.height = outer.height();
+    // Full screen is no placement to start with: the window as it was before counts. The
+    // window area (no frame) is what the next start gives setGeometry(), so the same kind is kept
+    // here; a maximised window keeps the bounds it returns to.
+    const QRect bounds = isInFullScreen() ? prevrect : boundsToRestore(*this);
+    w.left = bounds.left();
+    w.top = bounds.top();
+    w.width = bounds.width();
+    w.height = bounds.height();
     w.maximized = isInFullScreen() ? prevws.testFlag(Qt::WindowMaximized) : isMaximized();
     auto store = openSettingsStore();
     SaveSettingsInRegistry(*store, m_fields);

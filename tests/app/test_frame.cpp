@@ -38,7 +38,10 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QFile::remove(openSettingsStore()->fileName());
-        m_form = std::make_unique<TRovazEvaderurMainForm>(QString(),
+        m_form = newForm();
+    }
+    std::unique_ptr<TRovazEvaderurMainForm> newForm() {
+        return std::make_unique<TRovazEvaderurMainForm>(QString(),
             MainFormFolders { m_dir.path() + "/install", m_dir.path() + "/data",
                 m_dir.path() + "/docs", m_dir.path() + "/tmp" });
     }
@@ -270,6 +273,28 @@ TEST_F(FrameTest, FullScreenShowsOnlyTheViewAndRestoresTheWindowExactly) {
     EXPECT_FALSE(m_form->menuBar()->isHidden());
     m_form->SetFullScreen(true); // needs a view
     EXPECT_FALSE(m_form->isFullScreen());
+}
+
+TEST_F(FrameTest, TheNextWindowOpensWhereTheLastOneClosed) {
+    const QRect bounds(120, 90, 900, 640);
+    showAt(bounds);
+    ASSERT_TRUE(m_form->close());
+    m_form = newForm();
+    m_form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+    EXPECT_EQ(m_form->geometry(), bounds);
+
+    // Closed maximised: maximised again, and the bounds it returns to are the ones from before.
+    m_form->showMaximized();
+    QTest::qWait(10);
+    ASSERT_TRUE(m_form->close());
+    m_form = newForm();
+    m_form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+    EXPECT_TRUE(m_form->isMaximized());
+    m_form->showNormal();
+    QTest::qWait(10);
+    EXPECT_EQ(m_form->geometry(), bounds);
 }
 
 TEST_F(FrameTest, TheTitleBarCaptionIsShortenedToTheRoomBesideTheMenus) {
