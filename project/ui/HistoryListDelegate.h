@@ -1,12 +1,12 @@
 // Draws the entries of the history list: steps past the current position in grey.
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "project/ui/PanelListDelegate.h"
 
 namespace vst::project {
 
 /// The owner drawing of `lbHistory`.
-class HistoryListDelegate : public QStyledItemDelegate {
+class HistoryListDelegate : public PanelListDelegate {
 public:
     static constexpr int kItemHeight = 32;
 
@@ -14,7 +14,6 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     /// The entry of the current position; entries after it are redo steps.
     void setCurrentPosition(int entry) { m_current = entry; }

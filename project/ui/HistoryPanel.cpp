@@ -3,12 +3,11 @@
 #include "app/Translation.h"
 #include "project/ui/HistoryListDelegate.h"
 #include "project/ui/PanelIcons.h"
+#include "project/ui/PanelList.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace vst::project {
 
@@ -25,29 +24,16 @@ THistoryPanel::THistoryPanel(QWidget* parent)
     btnHistoryLast = panelToolButton(this, "btnHistoryLast", PanelIcon::Last);
     btnHistoryClear = panelToolButton(this, "btnHistoryClear", PanelIcon::ClearAll);
 
-    lbHistory = new QListWidget(this);
-    lbHistory->setObjectName("lbHistory");
-    lbHistory->setUniformItemSizes(true);
-    lbHistory->setSelectionMode(QAbstractItemView::SingleSelection);
-    lbHistory->setFrameShape(QFrame::NoFrame);
+    lbHistory = panelList(this, "lbHistory");
     delegate = new HistoryListDelegate(lbHistory);
     lbHistory->setItemDelegate(delegate);
     lblNoEvents = new QLabel(this);
     lblNoEvents->setObjectName("lblNoEvents");
     lblNoEvents->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* header = new QHBoxLayout();
-    header->setContentsMargins(0, 4, 2, 2);
-    header->setSpacing(0);
-    header->addWidget(lblHistory, 1);
-    for (QToolButton* b :
-        { btnHistoryFirst, btnHistoryPrevious, btnHistoryNext, btnHistoryLast, btnHistoryClear })
-        header->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(header);
-    layout->addWidget(lbHistory, 1);
+    layOutPanel(this, lblHistory,
+        { btnHistoryFirst, btnHistoryPrevious, btnHistoryNext, btnHistoryLast, btnHistoryClear },
+        lbHistory, 0);
     translateTexts();
 }
 

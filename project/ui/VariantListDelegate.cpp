@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <cmath>
 
 namespace vst::project {
 
@@ -23,12 +22,8 @@ int nameLeft(int itemHeight) {
 } // namespace
 
 VariantListDelegate::VariantListDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+    : PanelListDelegate(kItemHeight, parent)
     , m_leftPosForEdit(nameLeft(kItemHeight)) { }
-
-QSize VariantListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return { option.rect.width(), kItemHeight };
-}
 
 void VariantListDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -48,17 +43,11 @@ void VariantListDelegate::paint(
 
     QFont font = option.font;
     font.setBold(index.row() == 0); // the main variant
-    painter->setFont(font);
     painter->setPen(Qt::white);
-    const QFontMetrics metrics(font);
     const int x = r.left() + nameLeft(r.height());
     m_leftPosForEdit = x - r.left();
-    const int y = r.top() + int(std::nearbyint(r.height() / 2.0))
-        - int(std::nearbyint(metrics.height() / 2.0));
-    const int width = std::max(0, r.right() - x - 4);
-    const QString name
-        = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width);
-    painter->drawText(QRect(x, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignTop, name);
+    drawName(painter, QRect(x, r.top(), r.right() - x - 4, r.height()), font,
+        index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
 

@@ -1,12 +1,12 @@
 // Draws the items of the variant list: a thumbnail cell and the name, the main variant in bold.
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "project/ui/PanelListDelegate.h"
 
 namespace vst::project {
 
 /// The owner drawing of `lbVersions`; the thumbnail comes from the item's decoration role.
-class VariantListDelegate : public QStyledItemDelegate {
+class VariantListDelegate : public PanelListDelegate {
 public:
     static constexpr int kItemHeight = 36;
 
@@ -14,7 +14,6 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     /// Where the name starts in the list (the in-place editor starts there too).
     int LeftPosForEdit() const { return m_leftPosForEdit; }

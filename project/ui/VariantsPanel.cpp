@@ -2,15 +2,14 @@
 
 #include "app/Translation.h"
 #include "project/ui/PanelIcons.h"
+#include "project/ui/PanelList.h"
 #include "project/ui/VariantListDelegate.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace vst::project {
 
@@ -31,12 +30,8 @@ TVariantsPanel::TVariantsPanel(QWidget* parent)
     btnCreateVersionsUsingPresets->hide();
     btnPresetEditor->hide();
 
-    lbVersions = new QListWidget(this);
-    lbVersions->setObjectName("lbVersions");
-    lbVersions->setUniformItemSizes(true);
-    lbVersions->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbVersions = panelList(this, "lbVersions");
     lbVersions->setContextMenuPolicy(Qt::CustomContextMenu);
-    lbVersions->setFrameShape(QFrame::NoFrame);
     delegate = new VariantListDelegate(lbVersions);
     lbVersions->setItemDelegate(delegate);
 
@@ -57,18 +52,10 @@ TVariantsPanel::TVariantsPanel(QWidget* parent)
     pmVersions->addSeparator();
     miRenameVersion = pmVersions->addAction(QString());
 
-    auto* header = new QHBoxLayout();
-    header->setContentsMargins(6, 4, 2, 2);
-    header->setSpacing(0);
-    header->addWidget(lblVariants, 1);
-    for (QToolButton* b : { btnCreateVersionsUsingPresets, btnPresetEditor, btAddVersion,
-             btnSetAsMainVersion, btnRemoveVersion })
-        header->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(header);
-    layout->addWidget(lbVersions, 1);
+    layOutPanel(this, lblVariants,
+        { btnCreateVersionsUsingPresets, btnPresetEditor, btAddVersion, btnSetAsMainVersion,
+            btnRemoveVersion },
+        lbVersions, 6);
     translateTexts();
 }
 

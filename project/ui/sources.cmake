@@ -8,6 +8,8 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/project/ui/EditorTabs.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/SaveProject.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/PanelIcons.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/PanelList.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/PanelListDelegate.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/VariantListDelegate.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/VariantsPanel.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/VariantsController.cpp

@@ -1,0 +1,27 @@
+#include "project/ui/PanelListDelegate.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace vst::project {
+
+PanelListDelegate::PanelListDelegate(int itemHeight, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_itemHeight(itemHeight) { }
+
+QSize PanelListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return { option.rect.width(), m_itemHeight };
+}
+
+void PanelListDelegate::drawName(
+    QPainter* painter, const QRect& box, const QFont& font, const QString& text) {
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
+    const int y = box.top() + int(std::nearbyint(box.height() / 2.0))
+        - int(std::nearbyint(metrics.height() / 2.0));
+    const int width = std::max(0, box.width());
+    painter->drawText(QRect(box.left(), y, width, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+        metrics.elidedText(text, Qt::ElideRight, width));
+}
+
+} // namespace vst::project
