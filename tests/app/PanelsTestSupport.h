@@ -1,5 +1,5 @@
-// The main window with one photo open, for the tests of the Variants and History panels, and a
-// message presenter answering from a queue.
+// The main window with one photo open, for the tests of the Variants and History panels, with
+// its message boxes answered from a queue.
 #pragma once
 
 #include "app/SettingsStore.h"
@@ -9,31 +9,17 @@
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantView.h"
+#include "support/ScriptedPresenter.h"
 #include "support/TestImages.h"
 
 #include <QFile>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace panels {
-
-/// Answers message boxes from a queue (Cancel when empty) and keeps what they said.
-class AnsweringPresenter : public vst::app::MessagePresenter {
-public:
-    int present(const vst::app::MessageRequest& r) override {
-        shown.push_back(r.text);
-        if (answers.empty()) return vst::app::mrCancel;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    QStringList shown;
-};
 
 /// The texts of a list's items in order.
 inline QStringList itemTexts(const QListWidget& list) {
@@ -68,7 +54,7 @@ protected:
     vst::project::TRightPanel& panel() { return form->rightPanel(); }
     QString path(const QString& name) const { return m_dir.path() + "/" + name; }
 
-    AnsweringPresenter presenter;
+    vst::test::ScriptedPresenter presenter;
     std::unique_ptr<vst::app::TRovazEvaderurMainForm> form;
     QString photo;
 

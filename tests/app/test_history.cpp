@@ -142,7 +142,7 @@ TEST_F(HistoryTest, UndoRedoAndClearHistoryCommands) {
 
     presenter.answers = { vst::app::mrCancel };
     form->action("ActionClearHistory")->trigger();
-    EXPECT_EQ(presenter.shown, QStringList { "Clear all history of changes?" });
+    EXPECT_EQ(presenter.texts(), QStringList { "Clear all history of changes?" });
     EXPECT_EQ(entries(), kThreeSteps);
 
     presenter.answers = { vst::app::mrYes };

@@ -12,6 +12,7 @@
 #include "project/ui/FileActions.h"
 #include "project/ui/FolderAndFormatSelection.h"
 #include "project/ui/VariantView.h"
+#include "support/ScriptedPresenter.h"
 #include "support/TestImages.h"
 
 #include <QAction>
@@ -21,27 +22,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <deque>
 #include <gtest/gtest.h>
 
 using namespace vst::app;
 using vst::project::VariantView;
 
 namespace {
-
-/// Answers message boxes from a queue and remembers what they said.
-class ScriptedPresenter : public MessagePresenter {
-public:
-    int present(const MessageRequest& r) override {
-        shown.push_back(r);
-        if (answers.empty()) return mrCancel;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<int> answers;
-    std::vector<MessageRequest> shown;
-};
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -83,7 +69,7 @@ protected:
 
     QTemporaryDir m_dir;
     MainFormFolders m_folders;
-    ScriptedPresenter m_presenter;
+    vst::test::ScriptedPresenter m_presenter;
 };
 
 } // namespace

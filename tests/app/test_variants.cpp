@@ -66,13 +66,13 @@ TEST_F(VariantsTest, DuplicatesAreNamedAfterTheirSourceAndAppendedWithoutSwitchi
 
 TEST_F(VariantsTest, RemovingAsksAndSelectsTheItemAtTheSamePlaceOrTheLast) {
     vc().btnRemoveVersionClick(); // the only variant: nothing happens, nothing is asked
-    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_TRUE(presenter.shown.empty());
     vc().btAddVersionClick();
     vc().btAddVersionClick();
     select(2);
     presenter.answers = { vst::app::mrCancel };
     vc().btnRemoveVersionClick();
-    EXPECT_EQ(presenter.shown, QStringList { "Remove the variant \"Copy 2 of Original\"?" });
+    EXPECT_EQ(presenter.texts(), QStringList { "Remove the variant \"Copy 2 of Original\"?" });
     EXPECT_EQ(tab().views().size(), 3u);
 
     presenter.answers = { vst::app::mrYes };
@@ -167,7 +167,8 @@ TEST_F(VariantsTest, InPlaceRenamingAcceptsOnlyNewUniqueNamesWithoutSemicolons) 
         EXPECT_TRUE(vp().Edit1->isHidden());
         EXPECT_EQ(active()->VersionName, c.nameAfter) << c.typed.toStdString();
         EXPECT_EQ(listNames()[1], c.nameAfter);
-        EXPECT_EQ(presenter.shown, c.message.isEmpty() ? QStringList() : QStringList { c.message });
+        EXPECT_EQ(
+            presenter.texts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
     }
     EXPECT_EQ(viewNames(), QStringList({ "Original", "Sky", "Copy 2 of Original" }));
 
@@ -196,7 +197,7 @@ TEST_F(VariantsTest, RenameCommandAsksForTheNameAndKeepsTheSameRules) {
     };
     vc().miRenameVersionClick();
     EXPECT_EQ(presetShown, "Copy 1 of Original");
-    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(active()->VersionName, "Copy 1 of Original");
     answer = std::nullopt; // cancelled
     vc().miRenameVersionClick();

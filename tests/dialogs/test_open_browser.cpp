@@ -9,6 +9,7 @@
 #include "io/ImageIO.h"
 #include "io/codecs/TiffPages.h"
 #include "project/ui/VariantView.h"
+#include "support/ScriptedPresenter.h"
 #include "support/TestImages.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vst::app;
 using vst::dialogs::FolderStripModel;
@@ -26,86 +28,80 @@ using vst::dialogs::TFormCullAndOpenDialog;
 
 namespace {
 
-class RecordingPresenter : public MessagePresenter {
-public:
-    int present(const MessageRequest& r) override {
-        shown.push_back(r.text);
-        return mrOk;
+class OpenThroughBrowser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(openSettingsStore()->fileName());
+        setMessagePresenter(&presenter);
     }
-    QStringList shown;
+    void TearDown() override { setMessagePresenter(nullptr); }
+    std::unique_ptr<TRovazEvaderurMainForm> newForm() {
+        return std::make_unique<TRovazEvaderurMainForm>(QString(),
+            MainFormFolders { dir.filePath("install"), dir.filePath("data"), dir.filePath("docs"),
+                dir.filePath("tmp") });
+    }
+
+    vst::test::ScriptedPresenter presenter;
+    QTemporaryDir dir;
 };
 
 } // namespace
 
-TEST(OpenThroughBrowser, OpensMarkedFilesInStripOrderWithAllPages) {
-    QFile::remove(openSettingsStore()->fileName());
-    RecordingPresenter presenter;
-    setMessagePresenter(&presenter);
-    QTemporaryDir dir;
+TEST_F(OpenThroughBrowser, OpensMarkedFilesInStripOrderWithAllPages) {
     const QString photos = dir.filePath("photos");
     QDir().mkpath(photos);
     ie::io::saveImage((photos + "/b.png").toStdString(), vst::test::photoLike(30, 20));
     ie::io::saveImage((photos + "/c.png").toStdString(), vst::test::photoLike(30, 20));
     ie::io::writeTiffPages((photos + "/a.tif").toStdString(),
         { vst::test::photoLike(20, 10), vst::test::photoLike(24, 12) }, {});
-    TRovazEvaderurMainForm form({},
-        MainFormFolders { dir.filePath("install"), dir.filePath("data"), dir.filePath("docs"),
-            dir.filePath("tmp") });
-    form.fields().fOpenFile_RecentFolder = photos;
+    const auto form = newForm();
+    form->fields().fOpenFile_RecentFolder = photos;
 
-    QTimer::singleShot(0, &form, [&] {
-        auto* browser = form.findChild<TFormCullAndOpenDialog*>();
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* browser = form->findChild<TFormCullAndOpenDialog*>();
         ASSERT_NE(browser, nullptr);
         browser->stripModel().setMarked({ 2, 0 }, true); // c.png and a.tif
         browser->findChild<QPushButton*>("Button1")->click();
     });
-    form.action("ActionOpen")->trigger();
+    form->action("ActionOpen")->trigger();
     QStringList opened;
-    for (int i = 0; i < form.editorTabs().tabCount(); ++i)
-        opened << QFileInfo(form.editorTabs().GetImageEnView(i)->TheFileName).fileName();
+    for (int i = 0; i < form->editorTabs().tabCount(); ++i)
+        opened << QFileInfo(form->editorTabs().GetImageEnView(i)->TheFileName).fileName();
     EXPECT_EQ(opened, QStringList({ "a.tif", "a.tif", "c.png" }));
-    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.shown.join('\n').toStdString();
+    EXPECT_TRUE(presenter.shown.empty()) << presenter.texts().join('\n').toStdString();
 
     bool openMarked = false, otherMarked = true;
-    QTimer::singleShot(0, &form, [&] {
-        auto* browser = form.findChild<TFormCullAndOpenDialog*>();
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* browser = form->findChild<TFormCullAndOpenDialog*>();
         const FolderStripModel& model = browser->stripModel();
         EXPECT_EQ(model.markedCount(), 0);
         openMarked = model.index(2).data(FolderStripModel::AlreadyOpenRole).toBool();
         otherMarked = model.index(1).data(FolderStripModel::AlreadyOpenRole).toBool();
         browser->reject();
     });
-    form.action("ActionOpen")->trigger();
+    form->action("ActionOpen")->trigger();
     EXPECT_TRUE(openMarked);
     EXPECT_FALSE(otherMarked);
-    EXPECT_EQ(form.editorTabs().tabCount(), 3);
-    setMessagePresenter(nullptr);
+    EXPECT_EQ(form->editorTabs().tabCount(), 3);
 }
 
-TEST(OpenThroughBrowser, DeviceFilesThatCannotBeCopiedAreEachReported) {
-    QFile::remove(openSettingsStore()->fileName());
-    RecordingPresenter presenter;
-    setMessagePresenter(&presenter);
-    QTemporaryDir dir;
+TEST_F(OpenThroughBrowser, DeviceFilesThatCannotBeCopiedAreEachReported) {
     const QString phone = dir.filePath("WPD:Phone");
     QDir().mkpath(phone);
     for (const char* name : { "a.png", "b.png" })
         ie::io::saveImage((phone + "/" + name).toStdString(), vst::test::photoLike(30, 20));
     // The temporary folder can't be made: a file stands where it should be.
     vst::test::writeFile(dir.filePath("tmp").toStdString(), "in the way");
-    TRovazEvaderurMainForm form({},
-        MainFormFolders { dir.filePath("install"), dir.filePath("data"), dir.filePath("docs"),
-            dir.filePath("tmp") });
-    form.fields().fOpenFile_RecentFolder = phone;
-    QTimer::singleShot(0, &form, [&] {
-        auto* browser = form.findChild<TFormCullAndOpenDialog*>();
+    const auto form = newForm();
+    form->fields().fOpenFile_RecentFolder = phone;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* browser = form->findChild<TFormCullAndOpenDialog*>();
         browser->stripModel().setAllMarked(true);
         browser->findChild<QPushButton*>("Button1")->click();
     });
-    form.action("ActionOpen")->trigger();
-    EXPECT_EQ(presenter.shown,
+    form->action("ActionOpen")->trigger();
+    EXPECT_EQ(presenter.texts(),
         QStringList({ "Unable to open file:\r\n" + phone + "/a.png",
             "Unable to open file:\r\n" + phone + "/b.png" }));
-    EXPECT_EQ(form.editorTabs().tabCount(), 0);
-    setMessagePresenter(nullptr);
+    EXPECT_EQ(form->editorTabs().tabCount(), 0);
 }

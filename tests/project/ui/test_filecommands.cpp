@@ -1,7 +1,6 @@
 // The file commands on real editor tabs, with the folder-and-format dialog driven through its
 // controls and the message boxes answered from a script: Save, Save As, Export As, the batch
 // commands, the recent list, Open and Place and file associations.
-#include "ScriptedPresenter.h"
 #include "app/OptionFields.h"
 #include "app/RecentFiles.h"
 #include "app/ui/Main.h"
@@ -15,6 +14,7 @@
 #include "project/ui/FileActions.h"
 #include "project/ui/FolderAndFormatSelection.h"
 #include "project/ui/VariantView.h"
+#include "support/ScriptedPresenter.h"
 #include "support/TestImages.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The folder-and-format dialog on its own: the OK-button rules, the size fields and their link,
 // the parameters button and dialogs, New Folder and Rename, and Enter.
-#include "ScriptedPresenter.h"
 #include "app/ui/MessageDlg.h"
 #include "app/ui/Style.h"
 #include "project/ui/FolderAndFormatSelection.h"
 #include "project/ui/FormatParamsDialog.h"
+#include "support/ScriptedPresenter.h"
 
 #include <QApplication>
 #include <QCheckBox>

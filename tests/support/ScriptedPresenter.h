@@ -1,8 +1,9 @@
-// Answers the message boxes of the project widget tests from a queue and remembers them.
+// Answers the message boxes of the widget tests from a queue and remembers them.
 #pragma once
 
 #include "app/ui/MessageDlg.h"
 
+#include <QStringList>
 #include <deque>
 #include <vector>
 
@@ -17,6 +18,13 @@ public:
         const int a = answers.front();
         answers.pop_front();
         return a;
+    }
+    /// The texts of the boxes shown, in order.
+    QStringList texts() const {
+        QStringList out;
+        for (const app::MessageRequest& r : shown)
+            out << r.text;
+        return out;
     }
     std::deque<int> answers;
     std::vector<app::MessageRequest> shown;
