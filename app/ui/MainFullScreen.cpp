@@ -79,7 +79,7 @@ void TRovazEvaderurMainForm::SetFullScreen(bool enable) {
     m_inFullScreen = enable;
     if (enable) {
         prevws = windowState();
-        prevrect = geometry();
+        prevrect = normalGeometry(); // for a maximised window, the bounds it returns to
         m_hiddenInFullScreen.clear();
         std::vector<QWidget*> hide = widgetsAround(pgcEditor, this);
         hide.insert(hide.end(), { menuBar(), statusBar(), pgcEditor->tabBar(), btnTabsList });

@@ -295,6 +295,22 @@ TEST_F(FrameTest, TheNextWindowOpensWhereTheLastOneClosed) {
     m_form->showNormal();
     QTest::qWait(10);
     EXPECT_EQ(m_form->geometry(), bounds);
+
+    // Settings saved in full screen (Always on Top saves at once) after maximising: the same.
+    m_form->showMaximized();
+    QTest::qWait(10);
+    open("a.png");
+    m_form->SetFullScreen(true);
+    ASSERT_TRUE(m_form->isFullScreen());
+    action("ActionAlwaysOnTop")->trigger();
+    action("ActionAlwaysOnTop")->trigger();
+    m_form = newForm();
+    m_form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+    EXPECT_TRUE(m_form->isMaximized());
+    m_form->showNormal();
+    QTest::qWait(10);
+    EXPECT_EQ(m_form->geometry(), bounds);
 }
 
 TEST_F(FrameTest, TheTitleBarCaptionIsShortenedToTheRoomBesideTheMenus) {
