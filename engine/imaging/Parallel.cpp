@@ -2,17 +2,48 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace ie {
 
 namespace {
 
 thread_local bool t_insideParallel = false;
+
+// How long a thread that has just taken part in a job keeps polling before it sleeps. Row loops
+// often come in runs (filter passes, one image after another): a helper still polling starts
+// the next job at once instead of after a wake-up, which a busy machine may delay by
+// milliseconds. An idle program stops polling after this and sleeps.
+constexpr auto kSpinTime = std::chrono::microseconds(300);
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Polls `ready` until it holds or kSpinTime has passed; returns its last value.
+template <class Ready> bool spinUntil(const Ready& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            cpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return ready();
+    }
+}
 
 class WorkerPool {
 public:
@@ -47,19 +78,26 @@ public:
             std::lock_guard lock(m_mutex);
             m_job = &job;
             m_wanted = workers - 1;
-            ++m_generation;
+            m_generation.fetch_add(1);
         }
-        m_wake.notify_all();
+        m_wake.notify_all(); // no system call when every helper is still polling
         t_insideParallel = true;
         work(job);
         t_insideParallel = false;
-        std::unique_lock lock(m_mutex);
-        // Every chunk is taken: helpers that have not woken up yet are no longer needed, so the
-        // caller waits only for those still working (a busy machine may wake them late).
-        m_wanted = 0;
-        m_done.wait(lock, [&] { return job.finishedHelpers == job.joinedHelpers; });
-        m_job = nullptr;
-        lock.unlock();
+        int joined = 0;
+        {
+            // Every chunk is taken: helpers that have not woken up yet are no longer needed, so
+            // the caller waits only for those still working (a busy machine may wake them late).
+            std::lock_guard lock(m_mutex);
+            m_wanted = 0;
+            m_job = nullptr;
+            joined = job.joinedHelpers;
+        }
+        const auto finished = [&] { return job.finishedHelpers.load() == joined; };
+        if (!spinUntil(finished)) {
+            std::unique_lock lock(m_mutex);
+            m_done.wait(lock, finished);
+        }
         if (job.error) std::rethrow_exception(job.error);
     }
 
@@ -68,8 +106,8 @@ private:
         const std::function<void(int, int)>* body = nullptr;
         int begin = 0, end = 0, chunk = 1;
         std::atomic<int> next { 0 };
-        int joinedHelpers = 0;
-        int finishedHelpers = 0;
+        int joinedHelpers = 0; ///< guarded by m_mutex
+        std::atomic<int> finishedHelpers { 0 };
         std::exception_ptr error;
         std::mutex errorMutex;
     };
@@ -92,22 +130,30 @@ private:
     void workerLoop() {
         t_insideParallel = true;
         unsigned seen = 0;
+        bool recent = false; // took part in a job a moment ago: poll before sleeping
         for (;;) {
             Job* job = nullptr;
             {
+                const auto posted = [&] { return m_generation.load() != seen; };
+                if (recent) spinUntil(posted);
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_generation != seen && m_wanted > 0; });
-                seen = m_generation;
+                m_wake.wait(lock, [&] {
+                    if (!posted()) return false;
+                    seen = m_generation.load(); // a job already fully taken is not waited for
+                    return m_wanted > 0;
+                });
                 --m_wanted;
                 job = m_job;
                 ++job->joinedHelpers;
             }
             work(*job);
             {
+                // Under the mutex, so a caller about to sleep on m_done cannot miss the notice.
                 std::lock_guard lock(m_mutex);
-                ++job->finishedHelpers;
+                job->finishedHelpers.fetch_add(1); // the caller may free the job from here on
             }
             m_done.notify_all();
+            recent = true;
         }
     }
 
@@ -119,7 +165,7 @@ private:
     std::condition_variable m_wake, m_done;
     Job* m_job = nullptr;
     int m_wanted = 0;
-    unsigned m_generation = 0;
+    std::atomic<unsigned> m_generation { 0 };
 };
 
 WorkerPool& pool() {
