@@ -22,7 +22,7 @@ void separable(Bitmap& image, const Filter1D& f, const Selection* selection, con
         image, selection, what,
         [&](const Bitmap& src, Bitmap& dst, Rect rect) {
             if (suitsFixed8(src, f, f))
-                separableFixed8(src, rect, f, f, storeFixedInto(dst, rect));
+                separableFixed8Into(src, rect, f, f, dst);
             else
                 separableFilter(src, rect, f, f, storeInto(dst, rect));
         },

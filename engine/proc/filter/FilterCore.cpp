@@ -55,17 +55,25 @@ void filterWithSource(Bitmap& image, const Selection* selection, const char* wha
         image, selection, [&](Bitmap& img, Rect rect) { filterRect(img, rect, fn, writes); });
 }
 
-void forBands(int y0, int y1, int minRows, const std::function<void(int, int)>& body) {
+std::vector<int> bandEdges(int y0, int y1, int minRows) {
     const int rows = y1 - y0;
-    if (rows <= 0) return;
+    if (rows <= 0) return {};
     const int wanted = threadCount() * 4;
     const int bands = std::clamp(rows / std::max(1, minRows), 1, wanted);
+    std::vector<int> edges(std::size_t(bands) + 1);
+    for (int b = 0; b <= bands; ++b)
+        edges[std::size_t(b)] = y0 + int(std::int64_t(rows) * b / bands);
+    return edges;
+}
+
+void forBands(int y0, int y1, int minRows, const std::function<void(int, int)>& body) {
+    const std::vector<int> edges = bandEdges(y0, y1, minRows);
+    if (edges.empty()) return;
     parallelFor(
-        0, bands,
+        0, int(edges.size()) - 1,
         [&](int b0, int b1) {
             for (int b = b0; b < b1; ++b)
-                body(y0 + int(std::int64_t(rows) * b / bands),
-                    y0 + int(std::int64_t(rows) * (b + 1) / bands));
+                body(edges[std::size_t(b)], edges[std::size_t(b) + 1]);
         },
         1);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace ie::proc::detail {
 
@@ -58,6 +59,9 @@ void filterRect(Bitmap& image, Rect rect,
 /// Splits rows [y0, y1) into bands, a few per core, and runs `body(b0, b1)` on each in
 /// parallel. Bands are at least `minRows` rows (filters with a start-up cost per band).
 void forBands(int y0, int y1, int minRows, const std::function<void(int, int)>& body);
+
+/// The bands forBands makes: ascending edges from y0 to y1, band i is [edges[i], edges[i + 1]).
+std::vector<int> bandEdges(int y0, int y1, int minRows);
 
 /// Copies the interleaved alpha of Rgba32 rows of `rect` from `src` back into `dst` (filters
 /// that change colour only). Does nothing for other formats.

@@ -32,8 +32,14 @@ public:
     /// Filters `n` values x 64 across rows: `rows[reach + k]` is the row at distance k (k from
     /// -reach to reach). Writes values x 64.
     void acrossRows(const std::int16_t* const* rows, int n, std::int16_t* out) const;
+    /// acrossRows rounded straight to 8-bit samples (one rounding instead of two).
+    void acrossRowsTo8(const std::int16_t* const* rows, int n, std::uint8_t* out) const;
 
 private:
+    // The samples from `from` on that the vector loops leave.
+    template <int Shift, class Out>
+    void acrossRowsTail(const std::int16_t* const* rows, int from, int n, Out* out) const;
+
     std::vector<std::int16_t> m_weights; ///< centre first
     std::vector<std::int32_t> m_pairs; ///< weights of terms 2j and 2j + 1, low half first
 };

@@ -33,6 +33,11 @@ struct Avx2 {
     static void store(std::int16_t* p, Reg v) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     }
+    // Packing works within 128-bit halves: the two 8-byte results are gathered into the low half.
+    static void store8(std::uint8_t* p, Reg v) {
+        const Reg bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(bytes));
+    }
 };
 
 } // namespace
@@ -45,6 +50,11 @@ int alongRowAvx2(const std::int32_t* pairs, int terms, const std::uint8_t* centr
 int acrossRowsAvx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows, int from,
     int n, std::int16_t* out) {
     return acrossRowsBlocks<Avx2, kAcrossRowsShift>(pairs, terms, rows, from, n, out);
+}
+
+int acrossRowsTo8Avx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows,
+    int from, int n, std::uint8_t* out) {
+    return acrossRowsBlocks<Avx2, kAcrossRowsTo8Shift>(pairs, terms, rows, from, n, out);
 }
 
 } // namespace ie::proc::detail

@@ -1,5 +1,6 @@
 // The separable engine's fast path for 8-bit samples under smoothing kernels both ways: rows
-// filtered in 16-bit fixed point into a ring, columns summed from it.
+// filtered in 16-bit fixed point into a ring, columns summed from it. Rows around the edges
+// between bands are filtered once, before the bands, and shared.
 #pragma once
 
 #include "imaging/Bitmap.h"
@@ -24,7 +25,9 @@ bool suitsFixed8(const Bitmap& src, const Filter1D& horizontal, const Filter1D& 
 void separableFixed8(const Bitmap& src, Rect rect, const Filter1D& horizontal,
     const Filter1D& vertical, const FixedRowSink& sink);
 
-/// The sink that stores rounded rows into `dst` (same format as the source).
-FixedRowSink storeFixedInto(Bitmap& dst, Rect rect);
+/// separableFixed8 storing the rounded results into `rect` of `dst` (same format and size as
+/// the source).
+void separableFixed8Into(const Bitmap& src, Rect rect, const Filter1D& horizontal,
+    const Filter1D& vertical, Bitmap& dst);
 
 } // namespace ie::proc::detail

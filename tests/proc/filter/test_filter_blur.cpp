@@ -61,6 +61,8 @@ TEST(GaussianBlur, MatchesATrueGaussianForSmallAndLargeSigmaAndOddSizes) {
         { 40, 37, PixelFormat::Gray8, 2.0, 2 },
         { 1, 31, PixelFormat::Rgb24, 2.0, 2 },
         { 31, 1, PixelFormat::Rgba32, 2.0, 2 },
+        { 45, 300, PixelFormat::Rgb24, 2.0, 2 }, // several bands sharing the rows between them
+        { 9, 230, PixelFormat::Rgba32, 1.0, 2 },
         { 64, 61, PixelFormat::Rgb24, 7.0, 3 }, // box cascade
         { 50, 45, PixelFormat::Gray8, 12.0, 3 },
     };
@@ -97,9 +99,13 @@ TEST(FixedKernel, RowsAndColumnsGiveTheExactFixedPointSumsAtEveryLength) {
         const std::int16_t* window[3] = { rows[0].data(), rows[1].data(), rows[2].data() };
         std::vector<std::int16_t> across(static_cast<std::size_t>(n));
         k.acrossRows(window, n, across.data());
+        std::vector<std::uint8_t> across8(static_cast<std::size_t>(n));
+        k.acrossRowsTo8(window, n, across8.data());
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(along[i], 32 * row[i + 1] + 16 * (row[i] + row[i + 2])) << i;
-            EXPECT_EQ(across[i], (2 * rows[1][i] + rows[0][i] + rows[2][i] + 2) / 4) << i;
+            const int sum = 2 * rows[1][i] + rows[0][i] + rows[2][i];
+            EXPECT_EQ(across[i], (sum + 2) / 4) << i;
+            EXPECT_EQ(across8[i], (sum + 128) / 256) << i; // rounded once, straight to samples
         }
     }
 }
