@@ -2,6 +2,7 @@
 target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/app/ui/Style.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MessageDlg.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/FolderTree.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MenuTable.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/SingleInstance.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/Main.cpp

@@ -1,6 +1,7 @@
 #include "dialogs/ui/FolderPanel.h"
 
 #include "app/Translation.h"
+#include "app/ui/FolderTree.h"
 #include "dialogs/Places.h"
 
 #include <QDir>
@@ -37,16 +38,8 @@ FolderPanel::FolderPanel(QWidget* parent)
     lstPlaces->setObjectName("lstPlaces");
     lstPlaces->setFrameShape(QFrame::NoFrame);
     lstPlaces->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QDir::rootPath());
-    m_model->setReadOnly(true);
-    IEFolderTree1 = new QTreeView(this);
-    IEFolderTree1->setObjectName("IEFolderTree1");
-    IEFolderTree1->setModel(m_model);
-    IEFolderTree1->setHeaderHidden(true);
-    for (int column = 1; column < m_model->columnCount(); ++column)
-        IEFolderTree1->hideColumn(column);
+    IEFolderTree1 = app::newFolderTree(this, "IEFolderTree1");
+    m_model = app::folderModel(*IEFolderTree1);
     IEFolderTree1->setAnimated(false);
     IEFolderTree1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     IEFolderTree1->header()->setStretchLastSection(false);
@@ -80,11 +73,8 @@ void FolderPanel::refreshPlaces() {
 void FolderPanel::setFolder(const QString& folder) {
     m_folder = QDir::cleanPath(folder);
     edPath->setText(QDir::toNativeSeparators(m_folder));
-    const QModelIndex index = m_model->index(m_folder);
-    if (!index.isValid()) return;
     m_settingFolder = true;
-    IEFolderTree1->setCurrentIndex(index);
-    IEFolderTree1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    app::showFolderInTree(*IEFolderTree1, m_folder);
     m_settingFolder = false;
 }
 

@@ -1,6 +1,7 @@
 #include "project/ui/FolderAndFormatSelection.h"
 
 #include "app/Translation.h"
+#include "app/ui/FolderTree.h"
 #include "app/ui/MessageDlg.h"
 #include "project/OutputFormats.h"
 #include "project/TargetNames.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,14 +106,8 @@ TFormFolderAndFormatSelection::TFormFolderAndFormatSelection(QWidget* parent)
 
 void TFormFolderAndFormatSelection::buildFolderColumn(QWidget* column) {
     Edit1 = named(new QLineEdit(), "Edit1");
-    m_folderModel = new QFileSystemModel(this);
-    m_folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_folderModel->setRootPath(QDir::rootPath());
-    IEFolderTree1 = named(new QTreeView(), "IEFolderTree1");
-    IEFolderTree1->setModel(m_folderModel);
-    for (int c = 1; c < m_folderModel->columnCount(); ++c)
-        IEFolderTree1->hideColumn(c);
-    IEFolderTree1->header()->hide();
+    IEFolderTree1 = app::newFolderTree(column, "IEFolderTree1");
+    m_folderModel = app::folderModel(*IEFolderTree1);
     IEFolderTree1->setMinimumSize(320, 340);
     btNewFolder = named(new QPushButton(), "btNewFolder");
     btRenameFolder = named(new QPushButton(), "btRenameFolder");
@@ -236,10 +230,7 @@ void TFormFolderAndFormatSelection::setFolder(const QString& path) {
 }
 
 void TFormFolderAndFormatSelection::showFolderInTree() {
-    const QModelIndex index = m_folderModel->index(folder());
-    if (!index.isValid()) return;
-    if (index != IEFolderTree1->currentIndex()) IEFolderTree1->setCurrentIndex(index);
-    IEFolderTree1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    app::showFolderInTree(*IEFolderTree1, folder());
 }
 
 QString TFormFolderAndFormatSelection::selectedExtension() const {

@@ -1,17 +1,20 @@
 // The cull-and-open browser on temporary folders, offscreen: enabling, marking with Space, the
 // check boxes and Mark/Unmark All, the open-file corner, video files, the remembered layout and
-// what Open returns.
+// what Open returns; the folder panel's tree.
 #include "BrowserFixtures.h"
 #include "app/SettingsStore.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
+#include "dialogs/ui/FolderPanel.h"
 #include "dialogs/ui/ThumbnailDelegate.h"
 #include "dialogs/ui/ThumbnailStrip.h"
 #include "io/ImageIO.h"
 #include "support/TestImages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -19,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace vst::dialogs;
@@ -225,4 +229,20 @@ TEST_F(CullDialogTest, OpenReturnsTheMarkedFilesInStripOrder) {
     });
     EXPECT_TRUE(d.chooseFilesToOpen({}, {}).isEmpty());
     EXPECT_EQ(d.Tag, 0);
+}
+
+TEST(FolderPanelTest, ShowsTheFolderInTheTreeAndReportsOnlyAFolderPickedThere) {
+    QTemporaryDir dir;
+    const QString sub = dir.filePath("sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    FolderPanel panel;
+    QString chosen;
+    panel.onFolderChosen = [&](const QString& folder) { chosen = folder; };
+    panel.setFolder(dir.path());
+    const auto* model = static_cast<const QFileSystemModel*>(panel.IEFolderTree1->model());
+    EXPECT_EQ(model->filePath(panel.IEFolderTree1->currentIndex()), dir.path());
+    EXPECT_TRUE(chosen.isEmpty());
+    panel.IEFolderTree1->setCurrentIndex(model->index(sub));
+    EXPECT_EQ(chosen, sub);
+    EXPECT_EQ(panel.folder(), sub);
 }

@@ -10,12 +10,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstdlib>
 #include <deque>
 #include <gtest/gtest.h>
@@ -198,6 +200,15 @@ TEST_F(FolderDialogTest, NewFolderAndRenameWarnAboutExistingNames) {
     EXPECT_FALSE(QDir(dir.filePath("fresh")).exists());
     EXPECT_EQ(
         titles, QStringList({ "New Folder|", "New Folder|", "Rename|fresh", "Rename|fresh" }));
+}
+
+TEST_F(FolderDialogTest, TheFolderTreeShowsTheFolderAndAFolderPickedThereFillsTheField) {
+    const auto* model = static_cast<const QFileSystemModel*>(d.IEFolderTree1->model());
+    EXPECT_EQ(model->filePath(d.IEFolderTree1->currentIndex()), dir.path());
+    const QString sub = dir.filePath("sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    d.IEFolderTree1->setCurrentIndex(model->index(sub));
+    EXPECT_EQ(d.folder(), sub);
 }
 
 TEST_F(FolderDialogTest, EnterConfirmsOnlyWhileOkIsEnabled) {
