@@ -277,24 +277,29 @@ TEST_F(FrameTest, FullScreenShowsOnlyTheViewAndRestoresTheWindowExactly) {
 
 TEST_F(FrameTest, TheNextWindowOpensWhereTheLastOneClosed) {
     const QRect bounds(120, 90, 900, 640);
+    // The next start: a new window from the settings saved so far.
+    const auto reopen = [&] {
+        m_form = newForm();
+        m_form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+    };
+    const auto expectMaximisedReturningToBounds = [&] {
+        EXPECT_TRUE(m_form->isMaximized());
+        m_form->showNormal();
+        QTest::qWait(10);
+        EXPECT_EQ(m_form->geometry(), bounds);
+    };
     showAt(bounds);
     ASSERT_TRUE(m_form->close());
-    m_form = newForm();
-    m_form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+    reopen();
     EXPECT_EQ(m_form->geometry(), bounds);
 
     // Closed maximised: maximised again, and the bounds it returns to are the ones from before.
     m_form->showMaximized();
     QTest::qWait(10);
     ASSERT_TRUE(m_form->close());
-    m_form = newForm();
-    m_form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
-    EXPECT_TRUE(m_form->isMaximized());
-    m_form->showNormal();
-    QTest::qWait(10);
-    EXPECT_EQ(m_form->geometry(), bounds);
+    reopen();
+    expectMaximisedReturningToBounds();
 
     // Settings saved in full screen (Always on Top saves at once) after maximising: the same.
     m_form->showMaximized();
@@ -304,13 +309,8 @@ TEST_F(FrameTest, TheNextWindowOpensWhereTheLastOneClosed) {
     ASSERT_TRUE(m_form->isFullScreen());
     action("ActionAlwaysOnTop")->trigger();
     action("ActionAlwaysOnTop")->trigger();
-    m_form = newForm();
-    m_form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
-    EXPECT_TRUE(m_form->isMaximized());
-    m_form->showNormal();
-    QTest::qWait(10);
-    EXPECT_EQ(m_form->geometry(), bounds);
+    reopen();
+    expectMaximisedReturningToBounds();
 }
 
 TEST_F(FrameTest, TheTitleBarCaptionIsShortenedToTheRoomBesideTheMenus) {
