@@ -86,28 +86,84 @@ template <class T, int C, int N> struct PlaneRotator {
     Mapping m;
     Background<T, C> bg;
     const WeightTable* table = &weightTable(N == 4 ? 4 : 2);
+    // Set when every source pixel is this one: pixels inside take it without sums.
+    const T* flat = nullptr;
+
+    static constexpr int off = N == 4 ? 1 : 0; // taps start this many pixels before the floor
+    static constexpr std::int64_t kOne = std::int64_t(1) << kFracBits;
+
+    // A pixel whose taps all lie inside the image when sxF and syF are in
+    // [low(), high(size)) (floors of the coordinates from `off` to `size - reach + off`).
+    static constexpr std::int64_t low() { return off * kOne; }
+    static std::int64_t high(int size) {
+        constexpr int reach = N == 4 ? 3 : 2; // taps from fx0 - off spanning `reach + 1` columns
+        return (size + (N == 4 ? 0 : 1) - reach + off) * kOne;
+    }
+
+    const int* weights(std::int64_t vF) const {
+        return (*table)[std::size_t((vF >> (kFracBits - kSubBits)) & (kSub - 1))].data();
+    }
+    // The first tap's column or row (nearest neighbour rounds instead).
+    static std::int64_t firstTap(std::int64_t vF) {
+        constexpr std::int64_t half = std::int64_t(1) << (kFracBits - 1);
+        return (N == 1 ? (vF + half) >> kFracBits : vF >> kFracBits) - off;
+    }
+
+    void interiorPixel(std::int64_t sxF, std::int64_t syF, T* out) const {
+        const std::int64_t x0 = firstTap(sxF), y0 = firstTap(syF);
+        const T* r[N];
+        for (int j = 0; j < N; ++j)
+            r[j] = rows[std::size_t(y0 + j)] + x0 * C;
+        detail::sampleTapsFast<T, C, N>(r, weights(sxF), weights(syF), out);
+    }
 
     void pixel(std::int64_t sxF, std::int64_t syF, T* out) const {
-        constexpr int off = N == 4 ? 1 : 0;
-        constexpr std::int64_t half = std::int64_t(1) << (kFracBits - 1);
-        const std::int64_t fx0 = sxF >> kFracBits, fy0 = syF >> kFracBits;
-        const int sx = int((sxF >> (kFracBits - kSubBits)) & (kSub - 1));
-        const int sy = int((syF >> (kFracBits - kSubBits)) & (kSub - 1));
-        const std::int64_t ix = N == 1 ? (sxF + half) >> kFracBits : fx0;
-        const std::int64_t iy = N == 1 ? (syF + half) >> kFracBits : fy0;
-        const int* wx = (*table)[std::size_t(sx)].data();
-        const int* wy = (*table)[std::size_t(sy)].data();
-        constexpr int reach = N == 4 ? 3 : 2; // taps from fx0 - off spanning `reach + 1` columns
-        const bool interior = fx0 - off >= 0 && fx0 - off + reach < w + (N == 4 ? 0 : 1)
-            && fy0 - off >= 0 && fy0 - off + reach < h + (N == 4 ? 0 : 1);
-        if (interior) {
-            const T* r[N];
-            for (int j = 0; j < N; ++j)
-                r[j] = rows[std::size_t(iy - off + j)] + (ix - off) * C;
-            detail::sampleTapsFast<T, C, N>(r, wx, wy, out);
+        if (sxF >= low() && sxF < high(w) && syF >= low() && syF < high(h)) {
+            interiorPixel(sxF, syF, out);
             return;
         }
-        edgePixel(sxF, syF, ix - off, iy - off, wx, wy, out);
+        edgePixel(sxF, syF, firstTap(sxF), firstTap(syF), weights(sxF), weights(syF), out);
+    }
+
+    // Narrows [a, b) to the x where lo <= v0 + x d < hi (exact integers).
+    static void narrow(
+        std::int64_t v0, std::int64_t d, std::int64_t lo, std::int64_t hi, int& a, int& b) {
+        const auto floorDiv = [](std::int64_t p, std::int64_t q) {
+            return p / q - (p % q != 0 && (p < 0) != (q < 0));
+        };
+        std::int64_t first = a, end = b;
+        if (d == 0) {
+            if (v0 < lo || v0 >= hi) end = first;
+        } else if (d > 0) {
+            first = std::max(first, -floorDiv(v0 - lo, d)); // x d >= lo - v0
+            end = std::min(end, -floorDiv(v0 - hi, d)); // x d < hi - v0
+        } else {
+            first = std::max(first, floorDiv(v0 - hi, -d) + 1); // x |d| > v0 - hi
+            end = std::min(end, floorDiv(v0 - lo, -d) + 1); // x |d| <= v0 - lo
+        }
+        a = int(std::clamp<std::int64_t>(first, a, b));
+        b = int(std::clamp<std::int64_t>(end, a, b));
+    }
+
+    // One output row starting at source position (sxF, syF): the pixels whose taps all lie
+    // inside the image go through a loop without edge checks (or take the flat value).
+    void row(std::int64_t sxF, std::int64_t syF, std::int64_t dxF, std::int64_t dyF, int outW,
+        T* out) const {
+        int a = 0, b = outW;
+        narrow(sxF, dxF, low(), high(w), a, b);
+        narrow(syF, dyF, low(), high(h), a, b);
+        for (int x = 0; x < a; ++x)
+            pixel(sxF + x * dxF, syF + x * dyF, out + std::size_t(x) * C);
+        if (flat) {
+            for (int x = a; x < b; ++x)
+                std::copy(flat, flat + C, out + std::size_t(x) * C);
+        } else {
+            std::int64_t px = sxF + a * dxF, py = syF + a * dyF;
+            for (int x = a; x < b; ++x, px += dxF, py += dyF)
+                interiorPixel(px, py, out + std::size_t(x) * C);
+        }
+        for (int x = b; x < outW; ++x)
+            pixel(sxF + x * dxF, syF + x * dyF, out + std::size_t(x) * C);
     }
 
     void edgePixel(std::int64_t sxF, std::int64_t syF, std::int64_t x0, std::int64_t y0,
@@ -156,11 +212,9 @@ template <class T, int C, int N> struct PlaneRotator {
             [&](int y0, int y1) {
                 for (int y = y0; y < y1; ++y) {
                     const double dx = -m.dstCx, dy = y - m.dstCy;
-                    std::int64_t sxF = std::llround((m.srcCx + dx * m.cosA - dy * m.sinA) * scale);
-                    std::int64_t syF = std::llround((m.srcCy + dx * m.sinA + dy * m.cosA) * scale);
-                    T* out = reinterpret_cast<T*>(dstRow(y));
-                    for (int x = 0; x < outW; ++x, sxF += dxF, syF += dyF)
-                        pixel(sxF, syF, out + std::size_t(x) * C);
+                    row(std::llround((m.srcCx + dx * m.cosA - dy * m.sinA) * scale),
+                        std::llround((m.srcCy + dx * m.sinA + dy * m.cosA) * scale), dxF, dyF, outW,
+                        reinterpret_cast<T*>(dstRow(y)));
                 }
             },
             4);
@@ -169,8 +223,9 @@ template <class T, int C, int N> struct PlaneRotator {
 
 template <class T, int C, int N, class SrcRow, class DstRow>
 void rotatePlane(int srcW, int srcH, SrcRow&& srcRow, int outW, int outH, DstRow&& dstRow,
-    const Mapping& m, const Background<T, C>& bg) {
+    const Mapping& m, const Background<T, C>& bg, const T* flat) {
     PlaneRotator<T, C, N> r;
+    r.flat = flat;
     r.w = srcW;
     r.h = srcH;
     r.m = m;
@@ -183,14 +238,15 @@ void rotatePlane(int srcW, int srcH, SrcRow&& srcRow, int outW, int outH, DstRow
 
 template <class T, int C, class SrcRow, class DstRow>
 void rotatePlaneBy(Interpolation interpolation, int srcW, int srcH, SrcRow&& srcRow, int outW,
-    int outH, DstRow&& dstRow, const Mapping& m, const Background<T, C>& bg) {
+    int outH, DstRow&& dstRow, const Mapping& m, const Background<T, C>& bg,
+    const T* flat = nullptr) {
     switch (interpolation) {
     case Interpolation::Nearest:
-        return rotatePlane<T, C, 1>(srcW, srcH, srcRow, outW, outH, dstRow, m, bg);
+        return rotatePlane<T, C, 1>(srcW, srcH, srcRow, outW, outH, dstRow, m, bg, flat);
     case Interpolation::Bilinear:
-        return rotatePlane<T, C, 2>(srcW, srcH, srcRow, outW, outH, dstRow, m, bg);
+        return rotatePlane<T, C, 2>(srcW, srcH, srcRow, outW, outH, dstRow, m, bg, flat);
     case Interpolation::Bicubic:
-        return rotatePlane<T, C, 4>(srcW, srcH, srcRow, outW, outH, dstRow, m, bg);
+        return rotatePlane<T, C, 4>(srcW, srcH, srcRow, outW, outH, dstRow, m, bg, flat);
     }
 }
 
@@ -228,11 +284,11 @@ void rotateAlphaPlane(const Bitmap& src, Bitmap& dst, const Mapping& m, Interpol
         rotatePlaneBy<std::uint8_t, 1>(
             interpolation, src.width(), src.height(), [&](int y) { return src.alphaLine(y); },
             dst.width(), dst.height(), dstRow, m, bg);
-    else { // an opaque source: one row of 255 stands for every row
+    else { // an opaque source: one row of 255 stands for every row, and inside is all 255
         const std::vector<std::uint8_t> opaque(std::size_t(src.width()), 255);
         rotatePlaneBy<std::uint8_t, 1>(
             interpolation, src.width(), src.height(), [&](int) { return opaque.data(); },
-            dst.width(), dst.height(), dstRow, m, bg);
+            dst.width(), dst.height(), dstRow, m, bg, opaque.data());
     }
 }
 

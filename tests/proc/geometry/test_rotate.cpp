@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -177,4 +179,83 @@ TEST(RotateAndCrop, KeepsOnlyImagePixels) {
         for (int x = 0; x < r.width(); ++x)
             ASSERT_EQ(r.pixel(x, y).r, 90) << x << "," << y;
     EXPECT_TRUE(proc::rotateAndCrop(src, 0).samePixels(src));
+}
+
+namespace {
+
+double keys(double t) {
+    t = std::abs(t);
+    if (t < 1) return (1.5 * t - 2.5) * t * t + 1;
+    if (t < 2) return ((-0.5 * t + 2.5) * t - 4) * t + 2;
+    return 0;
+}
+
+// Bicubic or bilinear at source position (sxF, syF) in 32.32 fixed point, the fraction on the
+// 1/64 grid the weights use, summed in double precision; nullopt when a tap falls outside.
+std::optional<int> referenceSample(
+    const Bitmap& src, std::int64_t sxF, std::int64_t syF, int c, int taps) {
+    const double ux = double((sxF >> 26) & 63) / 64, uy = double((syF >> 26) & 63) / 64;
+    const int off = taps == 4 ? 1 : 0;
+    const std::int64_t x0 = (sxF >> 32) - off, y0 = (syF >> 32) - off;
+    if (x0 < 0 || y0 < 0 || x0 + taps > src.width() || y0 + taps > src.height())
+        return std::nullopt;
+    const auto weight
+        = [&](int i, double u) { return taps == 4 ? keys(i - 1 - u) : (i == 0 ? 1 - u : u); };
+    double sum = 0;
+    for (int j = 0; j < taps; ++j)
+        for (int i = 0; i < taps; ++i)
+            sum += weight(i, ux) * weight(j, uy) * src.scanline(int(y0) + j)[(x0 + i) * 3 + c];
+    return int(std::lround(std::clamp(sum, 0.0, 255.0)));
+}
+
+} // namespace
+
+TEST(Rotate, InsidePixelsMatchAPlainResamplingAtAnyAngle) {
+    const Bitmap src = vst::test::noise(37, 29, PixelFormat::Rgb24);
+    for (auto [interp, taps] :
+        { std::pair { Interpolation::Bicubic, 4 }, std::pair { Interpolation::Bilinear, 2 } })
+        for (double angle : { 7.5, -33.0, 100.0, 190.0, 265.0 }) {
+            SCOPED_TRACE(testing::Message() << taps << " taps, " << angle << " degrees");
+            RotateOptions o;
+            o.interpolation = interp;
+            const Bitmap r = proc::rotate(src, angle, o);
+            const double a = angle * std::numbers::pi / 180;
+            int checked = 0;
+            // Source positions step by (cos, sin) in 32.32 fixed point along each output row.
+            const double one = 4294967296.0;
+            const std::int64_t stepX = std::llround(std::cos(a) * one),
+                               stepY = std::llround(std::sin(a) * one);
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) {
+                    const double dx = -(r.width() - 1) / 2.0, dy = y - (r.height() - 1) / 2.0;
+                    const std::int64_t sxF = std::llround(
+                        ((src.width() - 1) / 2.0 + dx * std::cos(a) - dy * std::sin(a)) * one);
+                    const std::int64_t syF = std::llround(
+                        ((src.height() - 1) / 2.0 + dx * std::sin(a) + dy * std::cos(a)) * one);
+                    for (int c = 0; c < 3; ++c)
+                        if (const auto ref
+                            = referenceSample(src, sxF + x * stepX, syF + x * stepY, c, taps)) {
+                            ASSERT_NEAR(r.scanline(y)[x * 3 + c], *ref, 2) << x << "," << y;
+                            ++checked;
+                        }
+                }
+            EXPECT_GT(checked, 37 * 29);
+        }
+}
+
+TEST(Rotate, AnOpaqueSourceGetsTheSameAlphaAsAnExplicitlyOpaqueOne) {
+    const Bitmap src = vst::test::noise(31, 23, PixelFormat::Rgb24);
+    Bitmap withAlpha = src;
+    withAlpha.addAlphaPlane(255);
+    for (auto interp : { Interpolation::Nearest, Interpolation::Bilinear, Interpolation::Bicubic })
+        for (double angle : { 12.0, -71.0, 143.0 }) {
+            RotateOptions o;
+            o.interpolation = interp;
+            o.background.reset();
+            const Bitmap a = proc::rotate(src, angle, o), b = proc::rotate(withAlpha, angle, o);
+            ASSERT_TRUE(a.hasAlphaPlane());
+            for (int y = 0; y < a.height(); ++y)
+                ASSERT_TRUE(std::equal(a.alphaLine(y), a.alphaLine(y) + a.width(), b.alphaLine(y)))
+                    << int(interp) << " " << angle << " row " << y;
+        }
 }
