@@ -109,35 +109,28 @@ void FixedKernel::alongRow(const std::uint8_t* c, int step, int n, std::int16_t*
         });
 }
 
-void FixedKernel::acrossRows(const std::int16_t* const* rows, int n, std::int16_t* out) const {
-    int i = 0;
-#ifdef VST_KERNEL_AVX2
-    if (useAvx2()) i = acrossRowsAvx2(m_pairs.data(), reach() + 1, rows, i, n, out);
-#endif
-#ifdef __SSE4_1__
-    i = acrossRowsBlocks<Sse, kAcrossRowsShift>(m_pairs.data(), reach() + 1, rows, i, n, out);
-#endif
-    acrossRowsTail<kAcrossRowsShift>(rows, i, n, out);
-}
-
-void FixedKernel::acrossRowsTo8(const std::int16_t* const* rows, int n, std::uint8_t* out) const {
-    int i = 0;
-#ifdef VST_KERNEL_AVX2
-    if (useAvx2()) i = acrossRowsTo8Avx2(m_pairs.data(), reach() + 1, rows, i, n, out);
-#endif
-#ifdef __SSE4_1__
-    i = acrossRowsBlocks<Sse, kAcrossRowsTo8Shift>(m_pairs.data(), reach() + 1, rows, i, n, out);
-#endif
-    acrossRowsTail<kAcrossRowsTo8Shift>(rows, i, n, out);
-}
-
 template <int Shift, class Out>
-void FixedKernel::acrossRowsTail(const std::int16_t* const* rows, int from, int n, Out* out) const {
-    const int R = reach();
-    for (int i = from; i < n; ++i)
+void FixedKernel::acrossRowsAs(const std::int16_t* const* rows, int n, Out* out) const {
+    const int terms = reach() + 1, R = reach();
+    int i = 0;
+#ifdef VST_KERNEL_AVX2
+    if (useAvx2()) i = acrossRowsAvx2(m_pairs.data(), terms, rows, i, n, out);
+#endif
+#ifdef __SSE4_1__
+    i = acrossRowsBlocks<Sse, Shift>(m_pairs.data(), terms, rows, i, n, out);
+#endif
+    for (; i < n; ++i)
         out[i] = Out(scalarSum<Shift>(m_weights, [&](int t) {
             return t == 0 ? int(rows[R][i]) : int(rows[R - t][i]) + int(rows[R + t][i]);
         }));
+}
+
+void FixedKernel::acrossRows(const std::int16_t* const* rows, int n, std::int16_t* out) const {
+    acrossRowsAs<kAcrossRowsShift>(rows, n, out);
+}
+
+void FixedKernel::acrossRowsTo8(const std::int16_t* const* rows, int n, std::uint8_t* out) const {
+    acrossRowsAs<kAcrossRowsTo8Shift>(rows, n, out);
 }
 
 } // namespace ie::proc::detail

@@ -36,9 +36,9 @@ public:
     void acrossRowsTo8(const std::int16_t* const* rows, int n, std::uint8_t* out) const;
 
 private:
-    // The samples from `from` on that the vector loops leave.
+    // acrossRows with sums shifted by `Shift` into `Out` (values x 64 or samples).
     template <int Shift, class Out>
-    void acrossRowsTail(const std::int16_t* const* rows, int from, int n, Out* out) const;
+    void acrossRowsAs(const std::int16_t* const* rows, int n, Out* out) const;
 
     std::vector<std::int16_t> m_weights; ///< centre first
     std::vector<std::int32_t> m_pairs; ///< weights of terms 2j and 2j + 1, low half first

@@ -52,8 +52,8 @@ int acrossRowsAvx2(const std::int32_t* pairs, int terms, const std::int16_t* con
     return acrossRowsBlocks<Avx2, kAcrossRowsShift>(pairs, terms, rows, from, n, out);
 }
 
-int acrossRowsTo8Avx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows,
-    int from, int n, std::uint8_t* out) {
+int acrossRowsAvx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows, int from,
+    int n, std::uint8_t* out) {
     return acrossRowsBlocks<Avx2, kAcrossRowsTo8Shift>(pairs, terms, rows, from, n, out);
 }
 

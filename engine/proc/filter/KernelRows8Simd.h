@@ -24,8 +24,8 @@ int alongRowAvx2(const std::int32_t* pairs, int terms, const std::uint8_t* centr
     int from, int n, std::int16_t* out);
 int acrossRowsAvx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows, int from,
     int n, std::int16_t* out);
-int acrossRowsTo8Avx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows,
-    int from, int n, std::uint8_t* out);
+int acrossRowsAvx2(const std::int32_t* pairs, int terms, const std::int16_t* const* rows, int from,
+    int n, std::uint8_t* out);
 
 namespace {
 
