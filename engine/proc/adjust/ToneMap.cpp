@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace ie::proc {
@@ -32,8 +33,25 @@ template <class T> std::vector<T> grayTable(const Tables<T>& t) {
     return out;
 }
 
+// One table for every sample of an 8-bit row: eight samples read and written per step.
+void mapSamples(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const std::uint8_t* lut) {
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, in + k, 8);
+        std::uint64_t r = 0;
+        for (int j = 0; j < 8; ++j)
+            r |= std::uint64_t(lut[(v >> (8 * j)) & 0xff]) << (8 * j);
+        std::memcpy(out + k, &r, 8);
+    }
+    for (; k < n; ++k)
+        out[k] = lut[in[k]];
+}
+
 template <class T, int Stride> void mapRgbRows(Bitmap& image, Rect rect, const Tables<T>& t) {
     const T *lr = t[0].data(), *lg = t[1].data(), *lb = t[2].data();
+    // The same table on every channel (levels or curves on the master channel only).
+    const bool oneTable = sizeof(T) == 1 && Stride == 3 && t[0] == t[1] && t[1] == t[2];
     detail::EditTarget target(image, rect);
     Bitmap& dst = target.dst();
     detail::forRows(dst, rect, [&](int y0, int y1) {
@@ -42,6 +60,11 @@ template <class T, int Stride> void mapRgbRows(Bitmap& image, Rect rect, const T
             T* o = reinterpret_cast<T*>(row) + std::size_t(rect.x) * Stride;
             const T* i
                 = reinterpret_cast<const T*>(target.srcRow(y, row)) + std::size_t(rect.x) * Stride;
+            if constexpr (sizeof(T) == 1)
+                if (oneTable) {
+                    mapSamples(i, o, std::size_t(rect.w) * Stride, lr);
+                    continue;
+                }
             for (int x = 0; x < rect.w; ++x, o += Stride, i += Stride) {
                 o[0] = lr[i[0]];
                 o[1] = lg[i[1]];

@@ -5,6 +5,7 @@
 #include "proc/adjust/Curves.h"
 #include "proc/adjust/Levels.h"
 
+#include "imaging/Convert.h"
 #include "imaging/Error.h"
 #include "support/TestImages.h"
 
@@ -180,5 +181,24 @@ TEST(AdjustTone, SharedCopiesStayUntouchedAndAlphaPlanesAreKept) {
     for (int y = 0; y < 300; y += 7) {
         EXPECT_EQ(image.alphaLine(y)[3], original.alphaLine(y)[3]);
         EXPECT_EQ(image.pixel(4, y).g, 255 - original.pixel(4, y).g);
+    }
+}
+
+TEST(AdjustTone, OneTableForAllChannelsMapsEverySampleLikeTheChannelByChannelPath) {
+    // Master-only levels on RGB take a path of their own; RGBA keeps the per-channel one.
+    proc::LevelsParams p;
+    p.master.inBlack = 20;
+    p.master.inWhite = 235;
+    p.master.gamma = 1.2;
+    for (int w : { 1, 3, 37 }) {
+        Bitmap rgb = vst::test::noise(w, 4, PixelFormat::Rgb24);
+        Bitmap rgba = convertTo(rgb, PixelFormat::Rgba32);
+        proc::levels(rgb, nullptr, p);
+        proc::levels(rgba, nullptr, p);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgba a = rgb.pixel(x, y), b = rgba.pixel(x, y);
+                ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << w << ": " << x << "," << y;
+            }
     }
 }
