@@ -23,9 +23,8 @@ int compareNumbers(QStringView a, QStringView b) {
     return a.compare(b);
 }
 
-} // namespace
-
-int NaturalOrder::compare(const QString& a, const QString& b) const {
+/// `a` against `b` run by run: digit runs by value, other runs ignoring case.
+int compareRuns(const QString& a, const QString& b) {
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const QStringView x = runAt(a, i), y = runAt(b, j);
@@ -36,6 +35,22 @@ int NaturalOrder::compare(const QString& a, const QString& b) const {
         j += y.size();
     }
     if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    return 0;
+}
+
+/// The name before its extension's dot; a leading dot is part of the name.
+QString baseName(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+} // namespace
+
+int NaturalOrder::compare(const QString& a, const QString& b) const {
+    // Base names first, so "photo.jpg" comes before "photo2.jpg" as in a file manager.
+    const QString baseA = baseName(a), baseB = baseName(b);
+    if (const int c = compareRuns(baseA, baseB); c != 0) return c;
+    if (const int c = compareRuns(a.mid(baseA.size()), b.mid(baseB.size())); c != 0) return c;
     // Names equal but for case or leading zeros keep a stable, repeatable order.
     return QString::compare(a, b);
 }

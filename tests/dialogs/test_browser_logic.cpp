@@ -50,6 +50,10 @@ TEST(NaturalOrder, DigitRunsCompareByValueAndCaseIsIgnored) {
         { "a.jpg", "B.jpg" },
         { "photo 1 (2)", "photo 1 (10)" },
         { "x1y2", "x1y10" },
+        { "photo.jpg", "photo2.jpg" },
+        { "photo2.jpg", "photo3.png" },
+        { "a.jpg", "a.png" },
+        { ".hidden", "a.jpg" },
     };
     for (const auto& [a, b] : ordered) {
         EXPECT_TRUE(less(a, b)) << a << " < " << b;
