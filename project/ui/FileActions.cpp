@@ -97,10 +97,22 @@ void TFileActions::showError(const std::exception& e) const {
         QString::fromStdString(e.what()), app::TMsgDlgType::mtError, app::mbOK);
 }
 
+QString TFileActions::startFolder() const {
+    const QString& recent = m_ctx.fields->fSaveFile_RecentFolder;
+    if (!recent.isEmpty() && QDir(recent).exists()) return recent;
+    // Before any folder was chosen, start where the photo came from rather than at the root.
+    if (const VariantView* view = m_ctx.tabs->ActiveImageEnView()) {
+        const QString file
+            = view->TheFileName.isEmpty() ? view->proposedFileName : view->TheFileName;
+        const QFileInfo info(file);
+        if (!file.isEmpty() && info.absoluteDir().exists()) return info.absolutePath();
+    }
+    return QDir::homePath();
+}
+
 void TFileActions::prepareCommon(const QString& fileName, bool fileNameShown, bool keepBothShown) {
     TFormFolderAndFormatSelection& d = folderDialog();
-    const QString& recent = m_ctx.fields->fSaveFile_RecentFolder;
-    if (!recent.isEmpty() && QDir(recent).exists()) d.setFolder(recent);
+    d.setFolder(startFolder());
     d.EdFileName->setText(fileName);
     d.PanFileName->setVisible(fileNameShown);
     d.PanFormat->setVisible(true);

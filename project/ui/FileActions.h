@@ -78,6 +78,8 @@ private:
     bool saveTab(TCloseTabSheet& tab, const QString& target);
     bool confirmedExport(bool fileNameShown, bool keepBothShown);
     bool confirmedProjectFolder(const QString& fileName, bool batch);
+    /// The remembered save folder, else the active photo's folder, else home.
+    QString startFolder() const;
     void prepareCommon(const QString& fileName, bool fileNameShown, bool keepBothShown);
     void prepareExport(const VariantView& view);
     void storeExportChoices();

@@ -144,6 +144,9 @@ TEST_F(FileCommandsTest, SavingAPhotoAsksOnceThenSaveWritesWithoutAsking) {
     TCloseTabSheet* tab = h.open(image("b.jpg"));
     answerWith(out);
     h.answerDialog = [&, out](TFormFolderAndFormatSelection& d) {
+        // No folder chosen before: the dialog starts in the photo's own folder.
+        EXPECT_EQ(QDir(d.folder()).canonicalPath().toStdString(),
+            QDir(dir.path()).canonicalPath().toStdString());
         EXPECT_EQ(d.EdFileName->text(), "b");
         EXPECT_FALSE(d.cmbNativeFormat->isHidden());
         EXPECT_TRUE(d.cmbImageFormats->isHidden());
