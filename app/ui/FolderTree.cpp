@@ -1,10 +1,42 @@
 #include "app/ui/FolderTree.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace vst::app {
+
+namespace {
+
+const char* const kFollow = "followCurrentFolder";
+
+/// Once the user scrolls, clicks or types in the tree, it stops jumping back to the chosen folder.
+class UserActsFilter : public QObject {
+public:
+    explicit UserActsFilter(QTreeView* tree)
+        : QObject(tree)
+        , m_tree(tree) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::Wheel || t == QEvent::KeyPress)
+            m_tree->setProperty(kFollow, false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeView* m_tree;
+};
+
+void keepCurrentInView(QTreeView* tree) {
+    if (tree->property(kFollow).toBool() && tree->currentIndex().isValid())
+        tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+} // namespace
 
 QTreeView* newFolderTree(QWidget* parent, const char* name) {
     auto* tree = new QTreeView(parent);
@@ -16,6 +48,16 @@ QTreeView* newFolderTree(QWidget* parent, const char* name) {
     tree->setHeaderHidden(true);
     for (int column = 1; column < model->columnCount(); ++column)
         tree->hideColumn(column);
+    // Folders are listed and sorted in the background, so the chosen folder's row moves after
+    // it was scrolled to: keep it in view while the listing settles.
+    auto* filter = new UserActsFilter(tree);
+    tree->viewport()->installEventFilter(filter);
+    tree->verticalScrollBar()->installEventFilter(filter);
+    tree->installEventFilter(filter);
+    QObject::connect(
+        model, &QAbstractItemModel::layoutChanged, tree, [tree] { keepCurrentInView(tree); });
+    QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, tree, [tree] { keepCurrentInView(tree); });
     return tree;
 }
 
@@ -26,6 +68,7 @@ QFileSystemModel* folderModel(const QTreeView& tree) {
 bool showFolderInTree(QTreeView& tree, const QString& folder) {
     const QModelIndex index = folderModel(tree)->index(folder);
     if (!index.isValid()) return false;
+    tree.setProperty(kFollow, true);
     if (index != tree.currentIndex()) tree.setCurrentIndex(index);
     tree.scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;

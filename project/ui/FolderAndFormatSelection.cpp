@@ -199,9 +199,10 @@ void TFormFolderAndFormatSelection::connectControls() {
         [this](const QModelIndex& current) {
             if (current.isValid()) Edit1->setText(m_folderModel->filePath(current));
         });
-    // The tree loads folders in the background: bring the chosen one into view once it is there.
-    connect(
-        m_folderModel, &QFileSystemModel::directoryLoaded, this, [this] { showFolderInTree(); });
+    // The tree loads folders in the background: choose the folder once the tree knows it.
+    connect(m_folderModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (!IEFolderTree1->currentIndex().isValid()) showFolderInTree();
+    });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
     connect(EdFileName, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });
     connect(cmbImageFormats, &QComboBox::currentIndexChanged, this,
