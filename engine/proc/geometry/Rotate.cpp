@@ -171,8 +171,7 @@ template <class T, int C, int N> struct PlaneRotator {
         double coverage = 1;
         if (!m.extend) {
             // A pixel or more beyond an edge covers nothing: the background, without the sums.
-            constexpr std::int64_t one = std::int64_t(1) << kFracBits;
-            if (sxF <= -one || syF <= -one || sxF >= w * one || syF >= h * one) {
+            if (sxF <= -kOne || syF <= -kOne || sxF >= w * kOne || syF >= h * kOne) {
                 std::copy(bg.value, bg.value + C, out);
                 return;
             }
