@@ -22,6 +22,17 @@ template <class T> inline void sort2(T& a, T& b) {
     b = hi;
 }
 
+// Median of nine by the classic 19-exchange network; `s(x, y)` orders a pair (samples or whole
+// vectors of them).
+template <class V, class Sort>
+inline V median9(V p0, V p1, V p2, V p3, V p4, V p5, V p6, V p7, V p8, const Sort& s) {
+    s(p1, p2), s(p4, p5), s(p7, p8), s(p0, p1), s(p3, p4), s(p6, p7);
+    s(p1, p2), s(p4, p5), s(p7, p8), s(p0, p3), s(p5, p8), s(p4, p7);
+    s(p3, p6), s(p1, p4), s(p2, p5), s(p4, p7), s(p4, p2), s(p6, p4);
+    s(p4, p2);
+    return p4;
+}
+
 #ifdef __SSE4_1__
 // median3Row for 8-bit samples, sixteen at a time with byte minimum and maximum (the compiler
 // turns the plain loop into compares and blends). Returns how many samples it did.
@@ -37,34 +48,24 @@ int median3Blocks(const std::uint8_t* a, const std::uint8_t* b, const std::uint8
     };
     int i = 0;
     for (; i + 16 <= n; i += 16) {
-        __m128i p0 = load(a + i), p1 = load(a + i + C), p2 = load(a + i + 2 * C);
-        __m128i p3 = load(b + i), p4 = load(b + i + C), p5 = load(b + i + 2 * C);
-        __m128i p6 = load(c + i), p7 = load(c + i + C), p8 = load(c + i + 2 * C);
-        s(p1, p2), s(p4, p5), s(p7, p8), s(p0, p1), s(p3, p4), s(p6, p7);
-        s(p1, p2), s(p4, p5), s(p7, p8), s(p0, p3), s(p5, p8), s(p4, p7);
-        s(p3, p6), s(p1, p4), s(p2, p5), s(p4, p7), s(p4, p2), s(p6, p4);
-        s(p4, p2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), p4);
+        const __m128i m = median9(load(a + i), load(a + i + C), load(a + i + 2 * C), load(b + i),
+            load(b + i + C), load(b + i + 2 * C), load(c + i), load(c + i + C), load(c + i + 2 * C),
+            s);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), m);
     }
     return i;
 }
 #endif
 
-// Median of nine by the classic 19-exchange network; written over whole rows so it vectorises.
+// Median of each 3 x 3 neighbourhood; written over whole rows so it vectorises.
 template <class T> void median3Row(const T* a, const T* b, const T* c, int n, int C, T* out) {
     int i = 0;
 #ifdef __SSE4_1__
     if constexpr (sizeof(T) == 1) i = median3Blocks(a, b, c, n, C, out);
 #endif
-    for (; i < n; ++i) {
-        T p0 = a[i], p1 = a[i + C], p2 = a[i + 2 * C], p3 = b[i], p4 = b[i + C], p5 = b[i + 2 * C],
-          p6 = c[i], p7 = c[i + C], p8 = c[i + 2 * C];
-        sort2(p1, p2), sort2(p4, p5), sort2(p7, p8), sort2(p0, p1), sort2(p3, p4), sort2(p6, p7);
-        sort2(p1, p2), sort2(p4, p5), sort2(p7, p8), sort2(p0, p3), sort2(p5, p8), sort2(p4, p7);
-        sort2(p3, p6), sort2(p1, p4), sort2(p2, p5), sort2(p4, p7), sort2(p4, p2), sort2(p6, p4);
-        sort2(p4, p2);
-        out[i] = p4;
-    }
+    for (; i < n; ++i)
+        out[i] = median9(a[i], a[i + C], a[i + 2 * C], b[i], b[i + C], b[i + 2 * C], c[i], c[i + C],
+            c[i + 2 * C], [](T& x, T& y) { sort2(x, y); });
 }
 
 template <class T, int C> void median3(const Bitmap& src, Bitmap& dst, Rect rect) {
