@@ -2,6 +2,7 @@
 #include "FilterTestUtil.h"
 #include "imaging/Parallel.h"
 #include "proc/filter/FilterCore.h"
+#include "support/TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,6 @@
 
 using namespace ie;
 using namespace vst::test;
-
-namespace {
-
-Bitmap patterned(int w, int h) {
-    Bitmap b(w, h, PixelFormat::Rgb24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c)
-                setSample(b, x, y, c, (x * 7 + y * 13 + c * 50) % 256);
-    return b;
-}
-
-} // namespace
 
 TEST(FilterFailure, AFilterThatThrowsMidwayLeavesTheImageUnchanged) {
     struct Case {
@@ -32,8 +20,8 @@ TEST(FilterFailure, AFilterThatThrowsMidwayLeavesTheImageUnchanged) {
              Case { true, proc::detail::Writes::Every }, Case { false, proc::detail::Writes::Some },
              Case { false, proc::detail::Writes::Every } }) {
         SCOPED_TRACE(testing::Message() << c.selection << int(c.writes));
-        Bitmap image = patterned(300, 400);
-        const Bitmap original = patterned(300, 400);
+        Bitmap image = noise(300, 400, PixelFormat::Rgb24);
+        const Bitmap original = noise(300, 400, PixelFormat::Rgb24);
         Selection sel(300, 400);
         sel.selectEllipse({ 20, 30, 250, 330 });
         // Inverts rows band by band on every thread, then fails once a third is done.
