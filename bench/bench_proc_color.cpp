@@ -1,5 +1,6 @@
 // Benchmarks of the colour adjustments on a 24-megapixel photo: levels and hue/saturation.
 #include "BenchImages.h"
+#include "BenchTimings.h"
 
 #include "proc/adjust/HueSaturation.h"
 #include "proc/adjust/Levels.h"
@@ -36,5 +37,5 @@ void BM_HueSaturation(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Levels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_HueSaturation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Levels)->Apply(vst::bench::wallAndProcessTime);
+BENCHMARK(BM_HueSaturation)->Apply(vst::bench::wallAndProcessTime);

@@ -1,5 +1,6 @@
 // Benchmarks of the filters on a 24-megapixel RGB photo: blurs, unsharp mask and median.
 #include "BenchImages.h"
+#include "BenchTimings.h"
 
 #include "proc/filter/Blur.h"
 #include "proc/filter/Median.h"
@@ -35,13 +36,7 @@ void BM_Median3x3(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GaussianBlurSigma2)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_GaussianBlurSigma20)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_UnsharpMask)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_Median3x3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GaussianBlurSigma2)->Apply(vst::bench::wallAndProcessTime);
+BENCHMARK(BM_GaussianBlurSigma20)->Apply(vst::bench::wallAndProcessTime);
+BENCHMARK(BM_UnsharpMask)->Apply(vst::bench::wallAndProcessTime);
+BENCHMARK(BM_Median3x3)->Apply(vst::bench::wallAndProcessTime);

@@ -1,6 +1,7 @@
 // Benchmarks of geometry and colour modes on a 24-megapixel photo: free rotation, grey
 // conversion, Lanczos halving.
 #include "BenchImages.h"
+#include "BenchTimings.h"
 
 #include "proc/geometry/ColorMode.h"
 #include "proc/geometry/Resize.h"
@@ -40,16 +41,7 @@ void BM_ResizeLanczos3Half(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RotateBicubic7_5)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_RotateBilinear7_5)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_ToGray)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_ResizeLanczos3Half)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(BM_RotateBicubic7_5)->Apply(vst::bench::wallAndProcessTime);
+BENCHMARK(BM_RotateBilinear7_5)->Apply(vst::bench::wallAndProcessTime);
+BENCHMARK(BM_ToGray)->Apply(vst::bench::wallAndProcessTime);
+BENCHMARK(BM_ResizeLanczos3Half)->Apply(vst::bench::wallAndProcessTime);
