@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -22,21 +23,6 @@ namespace vst::project {
 using app::Translate;
 
 namespace {
-
-// Sets a flag for one scope and clears it on leaving, exceptions included.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag)
-        : m_flag(flag) {
-        m_flag = true;
-    }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 QStringList shownEntries(const QListWidget& list) {
     QStringList out;
@@ -100,7 +86,7 @@ void THistoryController::UpdateHistoryList() {
     followImageChanges(view);
     const ie::UndoStack& stack = view->document().undoStack();
     {
-        FlagScope skip(m_ctx.SkipHistoryClick);
+        const QScopedValueRollback skip(m_ctx.SkipHistoryClick, true);
         const QStringList wanted = historyEntries(stack, Translate("Start"));
         const HistoryListEdit edit = historyListEdit(shownEntries(*p.lbHistory), wanted);
         while (p.lbHistory->count() > edit.removeFrom)
@@ -125,7 +111,7 @@ void THistoryController::lbHistoryClick() {
     if (entry == doc.undoStack().undoCount()) return;
     {
         // A rebuild half-way through the steps would select entries under the walk.
-        FlagScope off(m_imageChangeOff);
+        const QScopedValueRollback off(m_imageChangeOff, true);
         moveToHistoryEntry(doc, entry);
         view->imageView()->update();
     }
