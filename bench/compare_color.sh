@@ -73,8 +73,9 @@ hyperfine -N --warmup 1 --runs "$runs" --export-json vips.json \
     -n huesat "sh -c 'vips colourspace in.v lch.v lch && vips linear lch.v lch2.v \"1 1.2 1\" \"0 0 30\" && vips colourspace lch2.v out.v srgb'"
 
 echo "== OpenCV (in-process, $runs runs) =="
-"$cvpy" - "$runs" <<'PY'
-import cv2, json, sys, time
+PYTHONPATH="$root/bench" "$cvpy" - "$runs" <<'PY'
+import cv2, json, sys
+from compare_table import best_ms
 import numpy as np
 runs = int(sys.argv[1])
 cv2.setNumThreads(2)
@@ -93,14 +94,8 @@ def huesat():
 
 out = {}
 for name, fn in (("levels", levels), ("huesat", huesat)):
-    fn()
-    wall = cpu = float("inf")
-    for _ in range(runs):
-        t, c = time.perf_counter(), time.process_time()
-        fn()
-        wall = min(wall, time.perf_counter() - t)
-        cpu = min(cpu, time.process_time() - c)
-    out[name] = {"wall": wall * 1000, "cpu": cpu * 1000}
+    wall, cpu = best_ms(fn, runs)
+    out[name] = {"wall": wall, "cpu": cpu}
 json.dump(out, open("opencv.json", "w"))
 PY
 

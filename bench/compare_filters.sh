@@ -62,8 +62,9 @@ hyperfine -N --warmup 1 --runs "$runs" --export-json vips.json \
     -n median "vips rank in.v out.v 3 3 4"
 
 echo "== OpenCV (in-process, $runs runs) =="
-$py - "$runs" <<'PY'
-import cv2, json, sys, time
+PYTHONPATH="$root/bench" $py - "$runs" <<'PY'
+import cv2, json, sys
+from compare_table import best_ms
 runs = int(sys.argv[1])
 cv2.setNumThreads(2)
 img = cv2.imread("photo.ppm", cv2.IMREAD_COLOR)
@@ -80,14 +81,8 @@ cases = {
 }
 out = {}
 for name, fn in cases.items():
-    fn()
-    wall = cpu = float("inf")
-    for _ in range(runs):
-        t, c = time.perf_counter(), time.process_time()
-        fn()
-        wall = min(wall, time.perf_counter() - t)
-        cpu = min(cpu, time.process_time() - c)
-    out[name] = {"wall": wall * 1000, "cpu": cpu * 1000}
+    wall, cpu = best_ms(fn, runs)
+    out[name] = {"wall": wall, "cpu": cpu}
 json.dump(out, open("opencv.json", "w"))
 PY
 

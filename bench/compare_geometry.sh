@@ -62,8 +62,9 @@ hyperfine --warmup 1 --runs "$runs" --export-json vips.json \
 
 echo
 echo "== OpenCV (cv2.setNumThreads(2), in memory)"
-"$py" - "$runs" <<'PY' > cv.txt
-import sys, time, math, cv2
+PYTHONPATH="$root/bench" "$py" - "$runs" <<'PY' > cv.txt
+import sys, math, cv2
+from compare_table import best_ms
 cv2.setNumThreads(2)
 runs = int(sys.argv[1])
 img = cv2.imread("in.png")
@@ -82,14 +83,8 @@ jobs = {
     "lanczos": lambda: cv2.resize(img, (w // 2, h // 2), interpolation=cv2.INTER_LANCZOS4),
 }
 for name, job in jobs.items():
-    job()
-    wall = cpu = float("inf")
-    for _ in range(runs):
-        t, c = time.perf_counter(), time.process_time()
-        job()
-        wall = min(wall, time.perf_counter() - t)
-        cpu = min(cpu, time.process_time() - c)
-    print(name, round(wall * 1000, 1), round(cpu * 1000, 1))
+    wall, cpu = best_ms(job, runs)
+    print(name, round(wall, 1), round(cpu, 1))
 PY
 cat cv.txt
 

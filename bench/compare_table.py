@@ -1,6 +1,20 @@
-"""The table the comparison scripts print: ours beside libvips and OpenCV, wall and CPU time."""
+"""What the comparison scripts share: the timing of in-process runs and the table they print,
+ours beside libvips and OpenCV, wall and CPU time."""
 import json
 import os
+import time
+
+
+def best_ms(fn, runs):
+    """Minimum wall and CPU ms (all threads) of `runs` calls of fn, after one call to warm up."""
+    fn()
+    wall = cpu = float("inf")
+    for _ in range(runs):
+        t, c = time.perf_counter(), time.process_time()
+        fn()
+        wall = min(wall, time.perf_counter() - t)
+        cpu = min(cpu, time.process_time() - c)
+    return wall * 1000, cpu * 1000
 
 
 def ours(path):
