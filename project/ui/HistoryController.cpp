@@ -8,11 +8,11 @@
 #include "project/ui/EditorTabs.h"
 #include "project/ui/HistoryListDelegate.h"
 #include "project/ui/HistoryPanel.h"
+#include "project/ui/PanelList.h"
 #include "project/ui/VariantView.h"
 
 #include <QAction>
 #include <QEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -198,13 +198,8 @@ void THistoryController::AddPropsEditedRecordToHistory() {
 
 void THistoryController::UpdateLabelNoEvents() {
     THistoryPanel& p = m_panel;
-    QLabel* label = p.lblNoEvents;
-    label->setVisible(p.lbHistory->count() == 0 || !m_ctx.tabs.ActiveImageEnView());
-    label->adjustSize();
-    const QRect list = p.lbHistory->geometry();
-    label->move(
-        list.left() + (list.width() - label->width()) / 2, list.top() + label->height() / 2);
-    label->raise();
+    placeEmptyListLabel(
+        p.lblNoEvents, p.lbHistory, p.lbHistory->count() == 0 || !m_ctx.tabs.ActiveImageEnView());
 }
 
 } // namespace vst::project

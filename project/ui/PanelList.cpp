@@ -32,4 +32,12 @@ void layOutPanel(QWidget* panel, QLabel* title, std::initializer_list<QToolButto
     layout->addWidget(list, 1);
 }
 
+void placeEmptyListLabel(QLabel* label, const QListWidget* list, bool shown) {
+    label->setVisible(shown);
+    label->adjustSize();
+    const QRect box = list->geometry();
+    label->move(box.left() + (box.width() - label->width()) / 2, box.top() + label->height() / 2);
+    label->raise();
+}
+
 } // namespace vst::project

@@ -18,4 +18,7 @@ QListWidget* panelList(QWidget* parent, const char* name);
 void layOutPanel(QWidget* panel, QLabel* title, std::initializer_list<QToolButton*> buttons,
     QListWidget* list, int titleIndent);
 
+/// Shows or hides `label` (the empty list's notice) centred across the top of `list`.
+void placeEmptyListLabel(QLabel* label, const QListWidget* list, bool shown);
+
 } // namespace vst::project

@@ -8,13 +8,13 @@
 #include "project/VariantThumbnail.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/EditorTabs.h"
+#include "project/ui/PanelList.h"
 #include "project/ui/VariantListDelegate.h"
 #include "project/ui/VariantView.h"
 #include "project/ui/VariantsPanel.h"
 
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -348,14 +348,8 @@ void TVariantsController::variantsChanged() {
 }
 
 void TVariantsController::UpdateLabelNoVariants() {
-    TVariantsPanel& p = m_panel;
-    QLabel* label = p.lblNoVariants;
-    label->setVisible(p.lbVersions->count() == 0);
-    label->adjustSize();
-    const QRect list = p.lbVersions->geometry();
-    label->move(
-        list.left() + (list.width() - label->width()) / 2, list.top() + label->height() / 2);
-    label->raise();
+    placeEmptyListLabel(
+        m_panel.lblNoVariants, m_panel.lbVersions, m_panel.lbVersions->count() == 0);
 }
 
 void TVariantsController::showContextMenu(const QPoint& pos) {
