@@ -26,21 +26,13 @@ void filterRect(Bitmap& image, Rect rect,
     const std::function<void(const Bitmap& src, Bitmap& dst, Rect rect)>& fn, Writes writes) {
     rect = rect.intersected(image.rect());
     if (rect.isEmpty()) return;
-    if (writes == Writes::Every && rect == image.rect()) {
-        // Every sample is rewritten: a new bitmap takes the result, nothing is copied first.
-        const Bitmap src = std::move(image);
-        image = freshColorLike(src);
-        try {
-            fn(src, image, rect);
-        } catch (...) {
-            image = src; // a failed filter leaves the image as it was
-            throw;
-        }
-        return;
-    }
     const Bitmap src = image;
     try {
-        image.detachRows(rect.y, rect.bottom());
+        // When every sample is rewritten a new bitmap takes the result: nothing is copied first.
+        if (writes == Writes::Every && rect == image.rect())
+            image = freshColorLike(src);
+        else
+            image.detachRows(rect.y, rect.bottom());
         fn(src, image, rect);
     } catch (...) {
         image = src; // rows written before the failure must not stay half-filtered
