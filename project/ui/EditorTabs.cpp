@@ -2,6 +2,7 @@
 
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
+#include "app/ui/TColorConversion.h"
 #include "document/Document.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/CloseTabSheet.h"
@@ -18,10 +19,6 @@ namespace vst::project {
 using app::Translate;
 
 namespace {
-
-QColor toQColor(app::TColor c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 // The name a tab shows and asks about: its project file, or the name a copy proposes.
 QString fileNameOf(const VariantView* view) {
@@ -84,7 +81,7 @@ TCloseTabSheet* TEditorTabs::createSheet(const QString& name) {
 void TEditorTabs::configureView(VariantView* view) {
     const app::TOptionFields& f = m_host.optionFields();
     TabImageView* iv = view->imageView();
-    iv->setBackgroundColor(toQColor(f.fBackgroundColor_Normal));
+    iv->setBackgroundColor(app::fromTColor(f.fBackgroundColor_Normal));
     iv->setZoomFilter(f.fZoomFilter);
     iv->setShowRulers(f.fCurrentShowRulers);
     iv->setRulerUnits(f.fCurrentShowRulersUnits);

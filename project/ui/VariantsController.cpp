@@ -2,6 +2,7 @@
 
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
+#include "app/ui/TColorConversion.h"
 #include "document/Document.h"
 #include "imaging/QtImage.h"
 #include "project/VariantNames.h"
@@ -30,10 +31,6 @@ namespace vst::project {
 using app::Translate;
 
 namespace {
-
-QColor toQColor(app::TColor c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QStringList variantNames(const TCloseTabSheet& tab) {
     QStringList names;
@@ -283,7 +280,7 @@ void TVariantsController::configureCopy(VariantView& copy, const VariantView& so
     const bool fullScreen = m_panel.window() && m_panel.window()->isFullScreen();
     ie::ImageView* view = copy.imageView();
     view->setBackgroundColor(
-        toQColor(fullScreen ? f.fBackgroundColor_FullScreen : f.fBackgroundColor_Normal));
+        app::fromTColor(fullScreen ? f.fBackgroundColor_FullScreen : f.fBackgroundColor_Normal));
     view->setZoomFilter(f.fZoomFilter);
     view->setShowRulers(f.fCurrentShowRulers);
     view->setRulerUnits(f.fCurrentShowRulersUnits);
