@@ -9,6 +9,7 @@
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantView.h"
+#include "support/MainFormFolders.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestImages.h"
 
@@ -36,11 +37,9 @@ protected:
         vst::app::CommandLineHandled = false;
         vst::app::setMessagePresenter(&presenter);
         QFile::remove(vst::app::openSettingsStore()->fileName());
-        const QString root = m_dir.path();
-        form = std::make_unique<vst::app::TRovazEvaderurMainForm>(QString(),
-            vst::app::MainFormFolders {
-                root + "/install", root + "/data", root + "/docs", root + "/tmp" });
-        photo = root + "/photo.png";
+        form = std::make_unique<vst::app::TRovazEvaderurMainForm>(
+            QString(), vst::test::foldersUnder(m_dir.path()));
+        photo = m_dir.path() + "/photo.png";
         ie::io::saveImage(photo.toStdString(), vst::test::photoLike(60, 40));
         form->WMDropFiles({ photo });
     }

@@ -11,6 +11,7 @@
 #include "layers/ShapeLayer.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/VariantView.h"
+#include "support/MainFormFolders.h"
 #include "support/TestImages.h"
 
 #include <QAction>
@@ -41,9 +42,8 @@ protected:
         m_form = newForm();
     }
     std::unique_ptr<TRovazEvaderurMainForm> newForm() {
-        return std::make_unique<TRovazEvaderurMainForm>(QString(),
-            MainFormFolders { m_dir.path() + "/install", m_dir.path() + "/data",
-                m_dir.path() + "/docs", m_dir.path() + "/tmp" });
+        return std::make_unique<TRovazEvaderurMainForm>(
+            QString(), vst::test::foldersUnder(m_dir.path()));
     }
     void TearDown() override { QFile::remove(openSettingsStore()->fileName()); }
 

@@ -12,6 +12,7 @@
 #include "project/ui/FileActions.h"
 #include "project/ui/FolderAndFormatSelection.h"
 #include "project/ui/VariantView.h"
+#include "support/MainFormFolders.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestImages.h"
 
@@ -35,8 +36,7 @@ protected:
         CommandLineHandled = false;
         setMessagePresenter(&m_presenter);
         QFile::remove(openSettingsStore()->fileName());
-        m_folders = MainFormFolders { m_dir.path() + "/install", m_dir.path() + "/data",
-            m_dir.path() + "/docs", m_dir.path() + "/tmp" };
+        m_folders = vst::test::foldersUnder(m_dir.path());
     }
     void TearDown() override { setMessagePresenter(nullptr); }
 

@@ -4,6 +4,7 @@
 #include "app/Translation.h"
 #include "app/ui/Main.h"
 #include "app/ui/MenuTable.h"
+#include "support/MainFormFolders.h"
 
 #include <QAction>
 #include <QFile>
@@ -28,9 +29,8 @@ protected:
     void TearDown() override { QFile::remove(openSettingsStore()->fileName()); }
     void makeForm() {
         m_form.reset();
-        m_form = std::make_unique<TRovazEvaderurMainForm>(QString(),
-            MainFormFolders { m_dir.path() + "/install", m_dir.path() + "/data",
-                m_dir.path() + "/docs", m_dir.path() + "/tmp" });
+        m_form = std::make_unique<TRovazEvaderurMainForm>(
+            QString(), vst::test::foldersUnder(m_dir.path()));
     }
     QMenu* topMenu(int i) const { return m_form->menuBar()->actions().at(i)->menu(); }
 

@@ -9,6 +9,7 @@
 #include "io/ImageIO.h"
 #include "io/codecs/TiffPages.h"
 #include "project/ui/VariantView.h"
+#include "support/MainFormFolders.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TestImages.h"
 
@@ -36,9 +37,8 @@ protected:
     }
     void TearDown() override { setMessagePresenter(nullptr); }
     std::unique_ptr<TRovazEvaderurMainForm> newForm() {
-        return std::make_unique<TRovazEvaderurMainForm>(QString(),
-            MainFormFolders { dir.filePath("install"), dir.filePath("data"), dir.filePath("docs"),
-                dir.filePath("tmp") });
+        return std::make_unique<TRovazEvaderurMainForm>(
+            QString(), vst::test::foldersUnder(dir.path()));
     }
 
     vst::test::ScriptedPresenter presenter;
