@@ -50,14 +50,12 @@ void TRovazEvaderurMainForm::UpdateStatusCaption(bool UpdateOnlyZoom) {
     project::VariantView* view = m_tabs->ActiveImageEnView();
     if (view && !UpdateOnlyZoom) {
         QString depth = "-", w = "-", h = "-";
-        try {
-            const ie::LayerStack& layers = view->document().layers();
+        // An empty variant has no background: its values stay "-".
+        if (const ie::LayerStack& layers = view->document().layers(); !layers.isEmpty()) {
             const auto* image = dynamic_cast<const ie::ImageLayer*>(&layers.background());
             if (image) depth = colorDepthText(image->bitmap.pixelFormat());
             w = QString::number(layers.canvasWidth());
             h = QString::number(layers.canvasHeight());
-        } catch (const std::exception&) {
-            // An empty variant has no background: its values stay "-".
         }
         lblColorDepth->setText(" " + Translate("Color Depth: %s").replace("%s", depth));
         lblSize->setText(" " + formatted(Translate("Size: %s x %s"), { w, h }));
