@@ -1,6 +1,7 @@
 // The main window's status texts, window and title bar captions, start screen and placement.
 #include "app/ui/Main.h"
 
+#include "app/Placeholders.h"
 #include "app/Translation.h"
 #include "app/Version.h"
 #include "app/ui/TitleBarCaption.h"
@@ -21,16 +22,6 @@
 namespace vst::app {
 
 namespace {
-
-// Puts each value into the next "%s" of a translated format.
-QString formatted(QString format, const QStringList& values) {
-    for (const QString& v : values) {
-        const qsizetype at = format.indexOf("%s");
-        if (at < 0) break;
-        format.replace(at, 2, v);
-    }
-    return format;
-}
 
 // The zoom as the zoom box shows it: rounded, ties to even, with "%".
 QString zoomText(double percent) {
@@ -58,10 +49,10 @@ void TRovazEvaderurMainForm::UpdateStatusCaption(bool UpdateOnlyZoom) {
             h = QString::number(layers.canvasHeight());
         }
         lblColorDepth->setText(" " + Translate("Color Depth: %s").replace("%s", depth));
-        lblSize->setText(" " + formatted(Translate("Size: %s x %s"), { w, h }));
+        lblSize->setText(" " + fillPlaceholders(Translate("Size: %s x %s"), { w, h }));
     } else if (!view) {
         lblColorDepth->setText(" " + Translate("Color Depth: %s").replace("%s", "0"));
-        lblSize->setText(" " + formatted(Translate("Size: %s x %s"), { "0", "0" }));
+        lblSize->setText(" " + fillPlaceholders(Translate("Size: %s x %s"), { "0", "0" }));
         EdZoom->clear();
         strCaptionAdd.clear();
     }

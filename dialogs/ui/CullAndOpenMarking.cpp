@@ -1,5 +1,6 @@
 // The browser's strip: listing, sorting and filtering the folder, marking, navigation and the
 // state of the controls.
+#include "app/Placeholders.h"
 #include "app/Translation.h"
 #include "dialogs/CullAndOpenLayout.h"
 #include "dialogs/FolderListing.h"
@@ -16,6 +17,7 @@
 
 namespace vst::dialogs {
 
+using app::fillPlaceholders;
 using app::Translate;
 
 void TFormCullAndOpenDialog::showFolder(const QString& folder) {
@@ -129,9 +131,8 @@ void TFormCullAndOpenDialog::UpdateControls() {
              SpeedButton2, SpeedButton3, SpeedButton4 })
         b->setEnabled(any);
     const int marked = m_model->markedCount();
-    QString label = Translate("Marked: %s from %s");
-    if (const int at = label.indexOf("%s"); at >= 0) label.replace(at, 2, QString::number(marked));
-    Label1->setText(label.replace("%s", QString::number(count)));
+    Label1->setText(fillPlaceholders(
+        Translate("Marked: %s from %s"), { QString::number(marked), QString::number(count) }));
     Button1->setEnabled(marked > 0);
     SpeedButton6->setChecked(m_model->allMarked());
     SpeedButton5->setChecked(m_model->isMarked(ImageEnFolderMView1->currentIndex().row()));

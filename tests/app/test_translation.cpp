@@ -1,4 +1,5 @@
 // The translation table: its file layout, the lookup rules and a row for every shown text.
+#include "app/Placeholders.h"
 #include "app/Translation.h"
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
@@ -77,6 +78,21 @@ TEST(LanguageCodes, SystemLanguagesMapToTheProgramsCodes) {
     EXPECT_EQ(languageCodeFor(QLocale::Japanese), "jp");
     EXPECT_EQ(languageCodeFor(QLocale::Korean), "kr");
     EXPECT_EQ(languageCodeFor(QLocale::Swedish), "en");
+}
+
+TEST(Placeholders, FillInOrderAndNeverIntoAValueAlreadyPutIn) {
+    const struct {
+        QString format;
+        QStringList values;
+        QString expected;
+    } cases[] = {
+        { "Size: %s x %s", { "40", "30" }, "Size: 40 x 30" },
+        { "%s of %s", { "%s", "b" }, "%s of b" },
+        { "Marked: %s from %s", { "1" }, "Marked: 1 from %s" },
+        { "only %s", { "a", "b" }, "only a" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fillPlaceholders(c.format, c.values), c.expected) << c.format.toStdString();
 }
 
 TEST_F(TranslationTest, MessageBoxesInGermanHaveTranslatedCaptionAndButtons) {
