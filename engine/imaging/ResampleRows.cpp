@@ -1,5 +1,7 @@
 #include "ResampleRows.h"
 
+#include "imaging/PairShuffle.h"
+
 #include <cstring>
 #include <vector>
 
@@ -30,30 +32,10 @@ void convolvePixelScalar(
 
 #ifdef VST_RESAMPLE_SSE
 
-// Byte shuffles that spread two neighbouring pixels' samples into 16-bit pairs (first pixel,
-// second pixel) per channel, so that one multiply-add applies two taps to every channel.
-template <int Channels> struct PairShuffle;
-template <> struct PairShuffle<3> {
-    static __m128i first() {
-        return _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
-    }
-    static __m128i second() {
-        return _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
-    }
-};
-template <> struct PairShuffle<4> {
-    static __m128i first() {
-        return _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-    }
-    static __m128i second() {
-        return _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-    }
-};
-
 // One output pixel of 3 or 4 channels from taps (a multiple of 4) starting at p.
 template <int Channels>
 __m128i convolvePixelSse(const std::uint8_t* p, const std::int16_t* w, int taps) {
-    const __m128i s01 = PairShuffle<Channels>::first(), s23 = PairShuffle<Channels>::second();
+    const __m128i s01 = pairShuffle<Channels>(0), s23 = pairShuffle<Channels>(2);
     __m128i acc = _mm_set1_epi32(kRound);
     for (int k = 0; k < taps; k += 4) {
         const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * Channels));

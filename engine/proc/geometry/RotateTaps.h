@@ -2,6 +2,8 @@
 // and three-channel 8-bit pixels use SSE4.1 where the processor has it (the same integers).
 #pragma once
 
+#include "imaging/PairShuffle.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -56,13 +58,6 @@ template <int C> inline __m128i loadFour(const std::uint8_t* p) {
     }
 }
 
-// Byte shuffles that pair taps (first, first + 1) of each channel as 16-bit lanes.
-template <int C> inline __m128i pairShuffle(int first) {
-    const auto b = [&](int c, int tap) { return char(c < C ? (first + tap) * C + c : -1); };
-    return _mm_setr_epi8(b(0, 0), -1, b(0, 1), -1, b(1, 0), -1, b(1, 1), -1, b(2, 0), -1, b(2, 1),
-        -1, b(3, 0), -1, b(3, 1), -1);
-}
-
 inline __m128i weightPair(int a, int b) {
     return _mm_set1_epi32(std::int32_t(std::uint32_t(std::uint16_t(a)) | std::uint32_t(b) << 16));
 }
@@ -73,7 +68,7 @@ inline __m128i weightPair(int a, int b) {
 template <int C>
 inline void sampleTaps4x4u8(
     const std::uint8_t* const* rows, const int* wx, const int* wy, std::uint8_t* out) {
-    const __m128i lowPair = simd::pairShuffle<C>(0), highPair = simd::pairShuffle<C>(2);
+    const __m128i lowPair = pairShuffle<C>(0), highPair = pairShuffle<C>(2);
     const __m128i w01 = simd::weightPair(wx[0], wx[1]), w23 = simd::weightPair(wx[2], wx[3]);
     __m128i acc = _mm_setzero_si128();
     for (int j = 0; j < 4; ++j) {
