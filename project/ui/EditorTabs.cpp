@@ -20,11 +20,6 @@ using app::Translate;
 
 namespace {
 
-// The name a tab shows and asks about: its project file, or the name a copy proposes.
-QString fileNameOf(const VariantView* view) {
-    return view->TheFileName.isEmpty() ? view->proposedFileName : view->TheFileName;
-}
-
 // The page gets its size only when the page control lays it out, so fit again after that.
 void fitOnceLaidOut(TabImageView* view) {
     view->fit();
@@ -140,7 +135,7 @@ void TEditorTabs::UpdatePageCaptionAndHint(int PageInd) {
     const int index = PageInd == -1 ? m_pages->currentIndex() : PageInd;
     TCloseTabSheet* sheet = tab(index);
     if (!ActiveImageEnView() || !sheet || sheet->views().empty()) return;
-    const QString name = fileNameOf(sheet->views().front());
+    const QString name = sheet->views().front()->fileNameOrProposed();
     const QFileInfo info(name);
     QString caption;
     QString hint;
@@ -173,7 +168,8 @@ void TEditorTabs::TabSheetCloseQuery(TCloseTabSheet* sender, bool& CanClose) {
     if (NoToAllClicked || !sender->isModified()) return;
     m_pages->setCurrentWidget(sender);
     m_pages->repaint();
-    const QString name = QFileInfo(fileNameOf(sender->views().front())).completeBaseName();
+    const QString name
+        = QFileInfo(sender->views().front()->fileNameOrProposed()).completeBaseName();
     app::TMsgDlgButtons buttons = app::mbYes | app::mbNo | app::mbCancel;
     if (ClosingAllTabs) buttons |= app::mbNoToAll;
     const int answer
@@ -196,8 +192,8 @@ void TEditorTabs::ActionImageDuplicateExecute() {
     VariantView* source = ActiveImageEnView();
     if (!source || source->document().layers().isEmpty()) return;
     const ie::Document& doc = source->document();
-    VariantView* copy = CreateEditorTab(fileNameOf(source), 0, true, doc.layers().canvasWidth(),
-        doc.layers().canvasHeight(), 0, Qt::white, int(doc.dpiX));
+    VariantView* copy = CreateEditorTab(source->fileNameOrProposed(), 0, true,
+        doc.layers().canvasWidth(), doc.layers().canvasHeight(), 0, Qt::white, int(doc.dpiX));
     if (!copy) return;
     auto document = std::make_unique<ie::Document>();
     document->assign(doc);
@@ -206,7 +202,7 @@ void TEditorTabs::ActionImageDuplicateExecute() {
     fitOnceLaidOut(copy->imageView());
     // The copy has no project file of its own: its Save asks where to save, so it can't
     // overwrite the source's project.
-    copy->proposedFileName = fileNameOf(source);
+    copy->proposedFileName = source->fileNameOrProposed();
     copy->TheFileName.clear();
     UpdatePageCaptionAndHint(-1);
     m_host.tabsChanged();

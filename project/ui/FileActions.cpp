@@ -102,8 +102,7 @@ QString TFileActions::startFolder() const {
     if (!recent.isEmpty() && QDir(recent).exists()) return recent;
     // Before any folder was chosen, start where the photo came from rather than at the root.
     if (const VariantView* view = m_ctx.tabs->ActiveImageEnView()) {
-        const QString file
-            = view->TheFileName.isEmpty() ? view->proposedFileName : view->TheFileName;
+        const QString file = view->fileNameOrProposed();
         const QFileInfo info(file);
         if (!file.isEmpty() && info.absoluteDir().exists()) return info.absolutePath();
     }

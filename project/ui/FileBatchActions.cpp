@@ -18,9 +18,7 @@ namespace {
 
 // The name a tab's files take: its project or image file, or the name its copy proposes.
 QString tabBaseName(const TCloseTabSheet& tab) {
-    const VariantView* first = tab.views().front();
-    const QString base
-        = baseNameOf(first->TheFileName.isEmpty() ? first->proposedFileName : first->TheFileName);
+    const QString base = baseNameOf(tab.views().front()->fileNameOrProposed());
     return base.isEmpty() ? app::Translate("Untitled") : base;
 }
 

@@ -54,8 +54,7 @@ void TFileActions::saveAs() {
     TCloseTabSheet* tab = m_ctx.tabs->activeTab();
     const VariantView* view = m_ctx.tabs->ActiveImageEnView();
     if (!tab || !view) return;
-    const QString name = view->TheFileName.isEmpty() ? view->proposedFileName : view->TheFileName;
-    if (!confirmedProjectFolder(baseNameOf(name), false)) return;
+    if (!confirmedProjectFolder(baseNameOf(view->fileNameOrProposed()), false)) return;
     const QString target
         = projectTarget(folderDialog().folder(), folderDialog().EdFileName->text());
     // Declining to rewrite saves nothing: the Tags stay 0, so a closing tab keeps its work.

@@ -20,8 +20,7 @@ QString projectFileOf(const TCloseTabSheet& tab) {
 QString proposedProjectName(const TCloseTabSheet& tab) {
     const auto views = tab.views();
     if (views.empty()) return {};
-    const VariantView* v = views.front();
-    const QString name = v->TheFileName.isEmpty() ? v->proposedFileName : v->TheFileName;
+    const QString name = views.front()->fileNameOrProposed();
     if (name.isEmpty()) return {};
     const QFileInfo info(name);
     return info.path() + "/" + info.completeBaseName() + ".vstl";

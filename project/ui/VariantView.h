@@ -32,6 +32,10 @@ public:
     QString VersionName;
     /// The name Save proposes when TheFileName is empty (a duplicate proposes its source's).
     QString proposedFileName;
+    /// TheFileName, or proposedFileName while the variant has no file of its own.
+    QString fileNameOrProposed() const {
+        return TheFileName.isEmpty() ? proposedFileName : TheFileName;
+    }
 
 private:
     std::unique_ptr<ie::Document> m_document;
