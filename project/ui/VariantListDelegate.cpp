@@ -22,8 +22,11 @@ int nameLeft(int itemHeight) {
 } // namespace
 
 VariantListDelegate::VariantListDelegate(QObject* parent)
-    : PanelListDelegate(kItemHeight, parent)
-    , m_leftPosForEdit(nameLeft(kItemHeight)) { }
+    : PanelListDelegate(kItemHeight, parent) { }
+
+int VariantListDelegate::LeftPosForEdit() const {
+    return nameLeft(kItemHeight);
+}
 
 void VariantListDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -45,7 +48,6 @@ void VariantListDelegate::paint(
     font.setBold(index.row() == 0); // the main variant
     painter->setPen(Qt::white);
     const int x = r.left() + nameLeft(r.height());
-    m_leftPosForEdit = x - r.left();
     drawName(painter, QRect(x, r.top(), r.right() - x - 4, r.height()), font,
         index.data(Qt::DisplayRole).toString());
     painter->restore();

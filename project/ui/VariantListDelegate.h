@@ -16,10 +16,7 @@ public:
         const QModelIndex& index) const override;
 
     /// Where the name starts in the list (the in-place editor starts there too).
-    int LeftPosForEdit() const { return m_leftPosForEdit; }
-
-private:
-    mutable int m_leftPosForEdit;
+    int LeftPosForEdit() const;
 };
 
 } // namespace vst::project
