@@ -1,26 +1,12 @@
 #include "VariantNames.h"
 
+#include "app/Placeholders.h"
+
 namespace vst::project {
-
-namespace {
-
-// Puts each value into the next "%s" of `format`, never into a value already put in.
-QString fillPlaceholders(QString format, const QStringList& values) {
-    qsizetype from = 0;
-    for (const QString& v : values) {
-        const qsizetype at = format.indexOf(QLatin1String("%s"), from);
-        if (at < 0) break;
-        format.replace(at, 2, v);
-        from = at + v.size();
-    }
-    return format;
-}
-
-} // namespace
 
 QString copyVariantName(const QString& format, const QString& source, const QStringList& taken) {
     for (int a = 1;; ++a) {
-        QString name = fillPlaceholders(format, { QString::number(a), source });
+        QString name = app::fillPlaceholders(format, { QString::number(a), source });
         if (!taken.contains(name)) return name;
     }
 }
