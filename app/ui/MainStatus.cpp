@@ -61,10 +61,8 @@ void TRovazEvaderurMainForm::UpdateStatusCaption(bool UpdateOnlyZoom) {
         EdZoom->setText(zoomText(view->imageView()->zoom()));
         strCaptionAdd = pgcEditor->tabText(pgcEditor->currentIndex()) + " - ";
     }
-    const QString name = view
-        ? QFileInfo(view->TheFileName.isEmpty() ? view->proposedFileName : view->TheFileName)
-              .completeBaseName()
-        : QString();
+    const QString name
+        = view ? QFileInfo(view->fileNameOrProposed()).completeBaseName() : QString();
     const QString caption = (name.isEmpty() ? QString() : name + " - ") + kAppName;
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
