@@ -15,6 +15,9 @@
 #include "project/ui/HistoryController.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantView.h"
+#include "project/ui/VariantsController.h"
+#include "tools/ui/LayerMenuActions.h"
+#include "tools/ui/LayersController.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -105,6 +108,7 @@ void TRovazEvaderurMainForm::buildPanels() {
         project::PanelContext { *m_tabs, m_fields, PreviouslbVersionsItemIndex, SkipHistoryClick,
             [this] { UpdateButtonStatus(); },
             [this](bool UpdateOnlyZoom) { UpdateStatusCaption(UpdateOnlyZoom); } });
+    buildLayersPanel();
 
     panStartScreen = new QWidget(panBackground);
     panStartScreen->setObjectName("panStartScreen");
@@ -143,6 +147,26 @@ void TRovazEvaderurMainForm::buildPanels() {
     statusBar()->addWidget(lblSize);
     statusBar()->addPermanentWidget(btnAbort);
     statusBar()->addPermanentWidget(ProgressBar1);
+}
+
+void TRovazEvaderurMainForm::buildLayersPanel() {
+    const tools::LayersContext context {
+        project::PanelContext { *m_tabs, m_fields, PreviouslbVersionsItemIndex, SkipHistoryClick,
+            [this] { UpdateButtonStatus(); }, [this](bool only) { UpdateStatusCaption(only); } },
+        [this] { m_rightPanel->history().AddPropsEditedRecordToHistory(); },
+        [this] { m_rightPanel->UpdateHistoryList(); },
+        [this](const QString& n) { return action(n); }, m_folders.samples
+    };
+    m_layers = new tools::TLayersController(m_rightPanel->layersArea(), context);
+    m_layers->setParent(this);
+    m_layerActions = new tools::TLayerMenuActions(*m_layers, context);
+    m_layerActions->setParent(this);
+    // A switch of variant shows that variant's layers.
+    auto& variants = m_rightPanel->variants();
+    variants.UpdateHistoryList = [this, then = variants.UpdateHistoryList] {
+        if (then) then();
+        m_layers->refresh();
+    };
 }
 
 void TRovazEvaderurMainForm::connectActions() {
@@ -219,6 +243,7 @@ void TRovazEvaderurMainForm::tabsChanged() {
     // The lists first: the variant buttons' states follow the variant list.
     m_rightPanel->lbVersionsUpdate();
     m_rightPanel->UpdateHistoryList();
+    if (m_layers) m_layers->refresh();
     UpdateButtonStatus();
     UpdateStatusCaption(false);
     UpdateStartScreen();

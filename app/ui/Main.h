@@ -29,6 +29,11 @@ class TRightPanel;
 class VariantView;
 } // namespace vst::project
 
+namespace vst::tools {
+class TLayerMenuActions;
+class TLayersController;
+} // namespace vst::tools
+
 namespace vst::app {
 
 class TTitleBarCaption;
@@ -118,6 +123,9 @@ public:
     project::TEditorTabs& editorTabs() { return *m_tabs; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
+    /// The Layers panel and the Layer menu's commands.
+    tools::TLayersController& layers() { return *m_layers; }
+    tools::TLayerMenuActions& layerActions() { return *m_layerActions; }
     QAction* action(const QString& name) const;
     TOptionFields& fields() { return m_fields; }
     RecentFiles& recentFiles() { return m_recent; }
@@ -157,6 +165,7 @@ protected:
 private:
     void buildMenu();
     void buildPanels();
+    void buildLayersPanel();
     void buildTopPanel();
     /// Enables `name`, an action or a control found by object name (absent controls are skipped).
     void setControlEnabled(const QString& name, bool enabled);
@@ -190,6 +199,9 @@ private:
     project::TEditorPageControl* pgcEditor = nullptr;
     project::TEditorTabs* m_tabs = nullptr;
     project::TRightPanel* m_rightPanel = nullptr;
+    // Children of the window, so they outlive the tabs they watch while it is taken down.
+    tools::TLayersController* m_layers = nullptr;
+    tools::TLayerMenuActions* m_layerActions = nullptr;
     QWidget* panBackground = nullptr;
     QWidget* panStartScreen = nullptr;
     QLabel* lblGettingStarted = nullptr;

@@ -100,6 +100,9 @@ Layer|Layers
 >>Empty Layer|ActionNewLayer|
 >>Layer Via Copy|ActionLayerViaCopy|
 >>Layer Via Cut|ActionLayerViaCut|
+>>Text Layer|ActionNewTextLayer|
+>>Shape Layer|ActionNewShapeLayer|
+>>Line Layer|ActionNewLineLayer|
 >Duplicate|ActionLayerDuplicate|
 >Duplicate Into|ActionLayerDuplicateInto|
 >Remove|ImageEnViewLayersRemoveCurrent1|

@@ -1,0 +1,37 @@
+// A small layered document for the layer command tests.
+#pragma once
+
+#include "document/Document.h"
+#include "layers/ImageLayer.h"
+#include "support/TestImages.h"
+
+namespace vst::test {
+
+/// A `side` x `side` white background "bg" and up to three opaque layers: "red" at (2, 2)
+/// 6 x 6, "green" at (4, 4) 6 x 6, "blue" at (10, 4) 8 x 8. The background is current.
+inline ie::Document layeredDocument(int layers = 3, int side = 20) {
+    ie::Bitmap white(side, side, ie::PixelFormat::Rgb24);
+    white.fill({ 255, 255, 255, 255 });
+    ie::Document doc(std::move(white));
+    doc.layers().background().name = "bg";
+    struct Spec {
+        const char* name;
+        ie::Rgba colour;
+        int x, y, size;
+    };
+    const Spec specs[] = { { "red", { 255, 0, 0, 255 }, 2, 2, 6 },
+        { "green", { 0, 255, 0, 255 }, 4, 4, 6 }, { "blue", { 0, 0, 255, 255 }, 10, 4, 8 } };
+    for (int i = 0; i < layers && i < 3; ++i) {
+        ie::Bitmap px(specs[i].size, specs[i].size, ie::PixelFormat::Rgb24);
+        px.fill(specs[i].colour);
+        auto layer = std::make_unique<ie::ImageLayer>(std::move(px));
+        layer->name = specs[i].name;
+        layer->x = specs[i].x;
+        layer->y = specs[i].y;
+        doc.layers().add(std::move(layer));
+    }
+    doc.layers().setCurrentIndex(0);
+    return doc;
+}
+
+} // namespace vst::test
