@@ -41,7 +41,9 @@ public:
         ProjectStreamPosition = 0;
         main.Description = header.description;
         ReadProjectParametersFromFileDescription(main);
-        return { mergedImage(main), {} };
+        ie::io::DecodedImage out;
+        out.bitmap = mergedImage(main);
+        return out;
     }
 
     void write(const std::string& path, const ie::Bitmap& bitmap,

@@ -23,6 +23,10 @@ struct ReadOptions {
 struct DecodedImage {
     Bitmap bitmap;
     Metadata metadata;
+    /// Orientation (1 to 8) the format records outside EXIF (the TIFF tag), 0 when none.
+    int orientation = 0;
+    /// What was wrong with a slightly damaged file that still opened ("the file ends early").
+    std::vector<std::string> warnings;
 };
 
 /// One file format. Codecs are stateless and safe to use from several threads.

@@ -76,6 +76,13 @@ void applyOrientation(Bitmap& bmp, int orientation) {
     }
 }
 
+// EXIF first (what cameras write), then the format's own tag, then XMP (some PNG writers).
+int uprightTurn(const Metadata& meta, int storedOrientation) {
+    if (const int exif = exifOrientation(meta)) return exif;
+    if (storedOrientation >= 1 && storedOrientation <= 8) return storedOrientation;
+    return xmpOrientation(meta);
+}
+
 [[noreturn]] void rethrowNamingFile(const std::string& path, const std::exception& e) {
     const std::string msg = e.what();
     if (msg.find(path) != std::string::npos) throw Error(msg);
@@ -89,10 +96,13 @@ LoadedImage loadImage(const std::string& path, const LoadOptions& options) {
         throw Error("Unable to open file: " + path + ": the file does not exist");
     auto codec = CodecRegistry::instance().forReading(path);
     LoadedImage out;
+    int storedOrientation = 0;
     try {
         DecodedImage decoded = codec->read(path, options);
         out.bitmap = std::move(decoded.bitmap);
         out.metadata = std::move(decoded.metadata);
+        out.warnings = std::move(decoded.warnings);
+        storedOrientation = decoded.orientation;
     } catch (const std::bad_alloc&) {
         throw Error("Unable to open file: " + path + ": not enough memory");
     } catch (const std::exception& e) {
@@ -106,9 +116,9 @@ LoadedImage loadImage(const std::string& path, const LoadOptions& options) {
     } catch (...) {
         out.pageCount = 1;
     }
-    if (options.applyOrientation && !out.metadata.exif.empty()) {
-        const int orientation = readExifSummary(out.metadata).orientation;
-        if (orientation > 1 && orientation <= 8) {
+    if (options.applyOrientation) {
+        const int orientation = uprightTurn(out.metadata, storedOrientation);
+        if (orientation > 1) {
             applyOrientation(out.bitmap, orientation);
             resetExifOrientation(out.metadata);
         }

@@ -13,10 +13,14 @@ struct LoadedImage {
     Metadata metadata;
     std::string formatName;
     int pageCount = 1;
+    /// Damage the decoder worked around; the picture is what the file held (see DecodedImage).
+    std::vector<std::string> warnings;
 };
 
 struct LoadOptions : ReadOptions {
-    bool applyOrientation = true; ///< turn by the EXIF orientation (and reset the tag)
+    /// Turn upright by the EXIF orientation, else the format's own (TIFF tag), else XMP's
+    /// tiff:Orientation, and reset the tags.
+    bool applyOrientation = true;
 };
 
 /// Loads one page of an image file. Throws ie::Error with a message naming the file.

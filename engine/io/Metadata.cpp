@@ -167,6 +167,33 @@ ExifSummary readExifSummary(const Metadata& meta) {
     }
 }
 
+int exifOrientation(const Metadata& meta) {
+    if (meta.exif.empty()) return 0;
+    initExiv2();
+    try {
+        Exiv2::ExifData data;
+        decodeExif(tiffPart(meta.exif), data);
+        const long v = intTag(data, "Exif.Image.Orientation");
+        return v >= 1 && v <= 8 ? int(v) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int xmpOrientation(const Metadata& meta) {
+    if (meta.xmp.empty()) return 0;
+    initExiv2();
+    try {
+        Exiv2::XmpData data;
+        if (Exiv2::XmpParser::decode(data, meta.xmp) != 0) return 0;
+        const auto it = data.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
+        const long v = it == data.end() || it->count() == 0 ? 0 : it->toLong(0);
+        return v >= 1 && v <= 8 ? int(v) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 void resetExifOrientation(Metadata& meta) {
     initExiv2();
     if (!meta.exif.empty()) {

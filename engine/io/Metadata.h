@@ -31,6 +31,11 @@ struct ExifSummary {
 /// Parses the EXIF block (empty summary when there is none or it is unreadable).
 ExifSummary readExifSummary(const Metadata& meta);
 
+/// The orientation EXIF records (1 to 8); 0 when it records none or the block is unreadable.
+int exifOrientation(const Metadata& meta);
+/// The tiff:Orientation of the XMP packet (1 to 8); 0 when it holds none.
+int xmpOrientation(const Metadata& meta);
+
 /// Sets the orientation tag to 1 (after the image was turned upright), keeping the rest.
 void resetExifOrientation(Metadata& meta);
 

@@ -19,7 +19,7 @@ const FormatCase kFormats[] = {
     { ".jpg", true },
     { ".png", true },
     { ".tif", true },
-    { ".gif", true },
+    { ".gif", false }, // rows read before a cut are shown
     { ".webp", true },
     { ".bmp", true },
     { ".tga", true },

@@ -41,13 +41,17 @@ void expectLoadError(const std::string& path) {
 }
 
 // Cuts a valid file at several points, then replaces everything after the signature with
-// noise; every variant must be refused cleanly.
-void expectDamagedFilesRefused(const std::string& valid, std::size_t signatureBytes) {
+// noise; every variant must be refused cleanly. Formats that show the rows read before a cut
+// (`rowsSurviveCuts`) are only cut inside their headers.
+void expectDamagedFilesRefused(
+    const std::string& valid, std::size_t signatureBytes, bool rowsSurviveCuts = false) {
     const std::string bytes = readFile(valid);
     const std::string dir = scratchDir("damaged");
     const std::string name = dir + "/f" + extensionOf(valid);
-    for (std::size_t cut : { std::size_t(3), signatureBytes + 2, std::size_t(40), bytes.size() / 3,
-             bytes.size() / 2, bytes.size() - 40 }) {
+    std::vector<std::size_t> cuts { 3, signatureBytes + 2, 40 };
+    if (!rowsSurviveCuts)
+        cuts.insert(cuts.end(), { bytes.size() / 3, bytes.size() / 2, bytes.size() - 40 });
+    for (const std::size_t cut : cuts) {
         writeFile(name, bytes.substr(0, cut));
         SCOPED_TRACE("cut at " + std::to_string(cut));
         expectLoadError(name);
@@ -472,9 +476,10 @@ TEST(GifCodec, TrueColourIsQuantizedAndAlphaThresholded) {
 }
 
 TEST(GifCodec, DamagedFilesAreRefused) {
+    // Cuts inside the pixel data open with the rows read (see test_codecs_wild).
     const std::string path = scratchDir("gif-damaged") + "/ok.gif";
     saveImage(path, noise(64, 64, PixelFormat::Palette8));
-    expectDamagedFilesRefused(path, 6);
+    expectDamagedFilesRefused(path, 6, true);
 }
 
 // ---------------------------------------------------------------------------------------------

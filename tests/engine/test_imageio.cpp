@@ -27,7 +27,9 @@ public:
         if (bytes.size() < 6u + b.width() * b.height()) throw Error("truncated");
         for (int y = 0; y < b.height(); ++y)
             std::copy_n(bytes.data() + 6 + y * b.width(), b.width(), b.mutableScanline(y));
-        return { b, {} };
+        DecodedImage out;
+        out.bitmap = b;
+        return out;
     }
     int pageCount(const std::string&) const override { throw Error("no page count"); }
     void write(const std::string& path, const Bitmap& b, const FormatParams& p,

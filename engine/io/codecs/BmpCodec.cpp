@@ -176,11 +176,19 @@ public:
         if (sig[0] != 'B' || sig[1] != 'M') throw Error("Not a BMP file (no \"BM\" signature)");
         r.skip(8);
         const std::uint32_t pixelOffset = r.u32le();
-        const DibHeader header = readDibHeader(r, false);
-        // A zero or too small offset is a writer's slip: the pixels then follow the palette.
+        // A zero or too small offset is a writer's slip: the pixels then follow the palette. An
+        // offset inside the palette means the header claims more colours than were written.
+        ByteReader peek = r;
+        const std::uint64_t headerEnd = r.pos() + peek.u32le();
+        const DibHeader header
+            = readDibHeader(r, false, pixelOffset > headerEnd ? pixelOffset : UINT64_MAX);
         if (pixelOffset > r.size()) r.truncated();
         if (pixelOffset >= r.pos()) r.seek(pixelOffset);
         DecodedImage out;
+        if (header.paletteMissing)
+            out.warnings.push_back("the BMP palette holds " + std::to_string(header.palette.size())
+                + " of the " + std::to_string(header.palette.size() + header.paletteMissing)
+                + " colours its header claims");
         out.bitmap = decodeDibPixels(header, r);
         out.bitmap.setDpi(header.dpiX, header.dpiY);
         return out;

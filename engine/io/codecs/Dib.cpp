@@ -89,10 +89,14 @@ void readMasks(ByteReader& r, DibHeader& h, const std::uint8_t* fields) {
     }
 }
 
-void readPalette(ByteReader& r, DibHeader& h, std::uint32_t coloursUsed, int entryBytes) {
+void readPalette(ByteReader& r, DibHeader& h, std::uint32_t coloursUsed, int entryBytes,
+    std::uint64_t paletteEnd) {
     if (h.bitCount > 8) return;
     const std::uint32_t max = 1u << h.bitCount;
-    const std::uint32_t n = coloursUsed == 0 || coloursUsed > max ? max : coloursUsed;
+    const std::uint32_t claimed = coloursUsed == 0 || coloursUsed > max ? max : coloursUsed;
+    const std::uint64_t room = paletteEnd > r.pos() ? (paletteEnd - r.pos()) / entryBytes : 0;
+    const std::uint32_t n = std::uint32_t(std::min<std::uint64_t>(claimed, room));
+    h.paletteMissing = claimed - n;
     const std::uint8_t* p = r.take(std::uint64_t(n) * entryBytes);
     h.palette.resize(n);
     for (std::uint32_t i = 0; i < n; ++i, p += entryBytes)
@@ -299,7 +303,7 @@ std::int32_t pixelsPerMetreFromDpi(double dpi) {
     return std::int32_t(std::min(std::nearbyint(dpi / 0.0254), double(INT_MAX)));
 }
 
-DibHeader readDibHeader(ByteReader& r, bool icon) {
+DibHeader readDibHeader(ByteReader& r, bool icon, std::uint64_t paletteEnd) {
     DibHeader h;
     h.headerSize = r.u32le();
     if (h.headerSize != 12 && (h.headerSize < 16 || h.headerSize > 4096))
@@ -336,7 +340,7 @@ DibHeader readDibHeader(ByteReader& r, bool icon) {
     h.width = int(width);
     h.height = int(height);
     readMasks(r, h, f);
-    readPalette(r, h, coloursUsed, entryBytes);
+    readPalette(r, h, coloursUsed, entryBytes, paletteEnd);
     return h;
 }
 

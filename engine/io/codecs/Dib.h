@@ -29,13 +29,16 @@ struct DibHeader {
     std::uint32_t compression = kDibRgb;
     std::uint32_t masks[4] = {}; ///< R, G, B, A for 16 and 32 bits
     std::vector<Rgb> palette;
+    std::uint32_t paletteMissing = 0; ///< entries the header claims that the file lacks
     double dpiX = 72, dpiY = 72;
 };
 
 /// Reads an info header, its bit masks and its palette at `r`'s position, leaving `r` after the
 /// palette. With `icon`, the stored height counts the colour and mask bitmaps together and is
-/// halved. Throws ie::Error for sizes, depths and compressions it can't decode.
-DibHeader readDibHeader(ByteReader& r, bool icon);
+/// halved. Palette entries claimed at or after `paletteEnd` (where the pixels are known to start)
+/// are left out and counted in paletteMissing. Throws ie::Error for sizes, depths and
+/// compressions it can't decode.
+DibHeader readDibHeader(ByteReader& r, bool icon, std::uint64_t paletteEnd = UINT64_MAX);
 
 /// Decodes the pixel array at `r`'s position, leaving `r` after it. Indexed images become Bw1,
 /// Gray8 or Palette8 by their palette. 16- and 32-bit ones with an alpha mask in the header get

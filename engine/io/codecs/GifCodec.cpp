@@ -1,12 +1,14 @@
 #include "../../imaging/BitmapOps.h"
 #include "../../imaging/Error.h"
 #include "Codecs.h"
+#include "DecodeLimits.h"
 #include "GifFrames.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace ie::io {
@@ -64,12 +66,16 @@ void readExtension(GifFileType* g, FrameControl& control) {
         if (DGifGetExtensionNext(g, &block) == GIF_ERROR) failDamaged(g);
 }
 
-// Reads records up to the next image descriptor (then in g->Image). False at the trailer.
+// Reads records up to the next image descriptor (then in g->Image). False at the trailer, and
+// where the file ends between records (a missing trailer loses nothing).
 bool nextFrame(GifFileType* g, FrameControl& control) {
     control = {};
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(g, &type) == GIF_ERROR) failDamaged(g);
+        if (DGifGetRecordType(g, &type) == GIF_ERROR) {
+            if (g->Error == D_GIF_ERR_READ_FAILED) return false;
+            failDamaged(g);
+        }
         switch (type) {
         case IMAGE_DESC_RECORD_TYPE:
             if (DGifGetImageDesc(g) == GIF_ERROR) failDamaged(g);
@@ -85,13 +91,15 @@ bool nextFrame(GifFileType* g, FrameControl& control) {
     }
 }
 
-// Steps over the compressed pixels of the current frame without decoding them.
-void skipFrame(GifFileType* g) {
+// Steps over the compressed pixels of the current frame without decoding them. False when the
+// file ends inside them.
+bool skipFrame(GifFileType* g) {
     int codeSize = 0;
     GifByteType* block = nullptr;
-    if (DGifGetCode(g, &codeSize, &block) == GIF_ERROR) failDamaged(g);
+    if (DGifGetCode(g, &codeSize, &block) == GIF_ERROR) return false;
     while (block)
-        if (DGifGetCodeNext(g, &block) == GIF_ERROR) failDamaged(g);
+        if (DGifGetCodeNext(g, &block) == GIF_ERROR) return false;
+    return true;
 }
 
 // File order of rows: interlaced frames store every 8th row, then the 4th, 2nd and the rest.
@@ -114,21 +122,47 @@ Rect frameRect(const GifFileType* g) {
     return { g->Image.Left, g->Image.Top, g->Image.Width, g->Image.Height };
 }
 
-// Decodes the current frame's indices, keeping the part inside `clip` (screen coordinates).
-std::vector<std::uint8_t> decodeIndices(GifFileType* g, const Rect& clip) {
+// A frame's indices inside `clip` (screen coordinates), and which of its rows the file held.
+struct FrameRows {
+    std::vector<std::uint8_t> indices;
+    std::vector<bool> present; ///< per clip row; empty when every row was read
+    bool cut = false; ///< the file ended inside the frame's data
+};
+
+// Decodes the current frame's indices. Where the data ends early, the rows read so far are kept
+// (GIF stores whole rows in order) and the others are marked missing.
+FrameRows decodeIndices(GifFileType* g, const Rect& clip, std::uint64_t fileBytes) {
     const GifImageDesc& d = g->Image;
+    FrameRows out;
     if (d.Width <= 0 || d.Height <= 0) {
-        skipFrame(g);
-        return {};
+        if (!skipFrame(g)) failDamaged(g);
+        return out;
     }
-    std::vector<std::uint8_t> out(std::size_t(clip.w) * std::max(0, clip.h));
+    checkDecodeClaim(
+        std::uint64_t(d.Width) * std::uint64_t(d.Height), fileBytes, ratio::kLzw, "GIF");
+    out.indices.assign(std::size_t(clip.w) * std::size_t(std::max(0, clip.h)), 0);
     std::vector<GifPixelType> line(std::size_t(d.Width));
-    for (int y : rowOrder(d.Height, d.Interlace)) {
-        if (DGifGetLine(g, line.data(), d.Width) == GIF_ERROR) failDamaged(g);
-        const int sy = d.Top + y;
+    const std::vector<int> order = rowOrder(d.Height, d.Interlace);
+    std::size_t rows = 0;
+    for (; rows < order.size(); ++rows) {
+        if (DGifGetLine(g, line.data(), d.Width) == GIF_ERROR) {
+            if (rows == 0) failDamaged(g);
+            out.cut = true;
+            // On the last row giflib fails only after decoding it, when the file ends before
+            // the empty block that closes the data: that row is whole.
+            if (rows + 1 < order.size()) break;
+        }
+        const int sy = d.Top + order[rows];
         if (clip.isEmpty() || sy < clip.y || sy >= clip.bottom()) continue;
-        std::memcpy(out.data() + std::size_t(sy - clip.y) * clip.w, line.data() + (clip.x - d.Left),
-            std::size_t(clip.w));
+        std::memcpy(out.indices.data() + std::size_t(sy - clip.y) * clip.w,
+            line.data() + (clip.x - d.Left), std::size_t(clip.w));
+    }
+    if (rows < order.size()) {
+        out.present.assign(std::size_t(std::max(0, clip.h)), false);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const int sy = d.Top + order[k] - clip.y;
+            if (sy >= 0 && sy < clip.h) out.present[std::size_t(sy)] = true;
+        }
     }
     return out;
 }
@@ -148,15 +182,16 @@ std::vector<Rgb> paletteOf(const GifFileType* g) {
 // A frame's pixels cut to the logical screen, with what is needed to draw them.
 struct Frame {
     Rect clip;
-    std::vector<std::uint8_t> indices;
+    FrameRows rows;
     std::vector<Rgb> palette;
     int transparent = NO_TRANSPARENT_COLOR;
 
     bool usesTransparency() const {
         return transparent >= 0
-            && std::find(indices.begin(), indices.end(), std::uint8_t(transparent))
-            != indices.end();
+            && std::find(rows.indices.begin(), rows.indices.end(), std::uint8_t(transparent))
+            != rows.indices.end();
     }
+    bool complete() const { return rows.present.empty(); }
 };
 
 Bitmap transparentCanvas(int w, int h) {
@@ -168,7 +203,8 @@ Bitmap transparentCanvas(int w, int h) {
 
 void drawFrame(Bitmap& canvas, const Frame& f) {
     for (int r = 0; r < f.clip.h; ++r) {
-        const std::uint8_t* idx = f.indices.data() + std::size_t(r) * f.clip.w;
+        if (!f.complete() && !f.rows.present[std::size_t(r)]) continue; // left as it was
+        const std::uint8_t* idx = f.rows.indices.data() + std::size_t(r) * f.clip.w;
         std::uint8_t* rgb = canvas.mutableScanline(f.clip.y + r) + std::size_t(f.clip.x) * 3;
         std::uint8_t* alpha = canvas.mutableAlphaLine(f.clip.y + r) + f.clip.x;
         for (int x = 0; x < f.clip.w; ++x) {
@@ -187,11 +223,11 @@ void drawFrame(Bitmap& canvas, const Frame& f) {
 Bitmap paletted(const Frame& f) {
     Bitmap bmp(f.clip.w, f.clip.h, PixelFormat::Palette8);
     std::vector<Rgb> palette = f.palette;
-    const std::uint8_t maxIndex = *std::max_element(f.indices.begin(), f.indices.end());
+    const std::uint8_t maxIndex = *std::max_element(f.rows.indices.begin(), f.rows.indices.end());
     if (maxIndex >= palette.size()) palette.resize(std::size_t(maxIndex) + 1);
     bmp.setPalette(std::move(palette));
     for (int y = 0; y < f.clip.h; ++y)
-        std::memcpy(bmp.mutableScanline(y), f.indices.data() + std::size_t(y) * f.clip.w,
+        std::memcpy(bmp.mutableScanline(y), f.rows.indices.data() + std::size_t(y) * f.clip.w,
             std::size_t(f.clip.w));
     return bmp;
 }
@@ -200,12 +236,21 @@ std::string framesWording(int n) {
     return std::to_string(n) + (n == 1 ? " frame" : " frames");
 }
 
-Bitmap readFrame(const std::string& path, int target) {
+const char* const kCutWarning
+    = "the GIF image data is damaged or cut short: the missing part is left transparent";
+
+DecodedImage readFrame(const std::string& path, int target) {
     GifPtr gif = openGif(path);
     GifFileType* g = gif.get();
     Plane::checkSize(g->SWidth, g->SHeight);
+    std::error_code ec;
+    const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
+    // A canvas far larger than its frames is legal, so the screen is weighed in pixels.
+    checkDecodeClaim(std::uint64_t(g->SWidth) * std::uint64_t(g->SHeight), ec ? 0 : fileBytes,
+        ratio::kAny, "GIF");
     const Rect screen { 0, 0, g->SWidth, g->SHeight };
-    Bitmap canvas;
+    DecodedImage out;
+    Bitmap& canvas = out.bitmap;
     FrameControl control;
     for (int i = 0;; ++i) {
         if (target < 0 || !nextFrame(g, control))
@@ -215,17 +260,25 @@ Bitmap readFrame(const std::string& path, int target) {
         f.clip = frameRect(g).intersected(screen);
         f.palette = paletteOf(g);
         f.transparent = control.transparent;
-        f.indices = decodeIndices(g, f.clip);
-        if (i == target && f.clip == screen && !f.usesTransparency()) return paletted(f);
+        f.rows = decodeIndices(g, f.clip, ec ? 0 : fileBytes);
+        if (f.rows.cut) {
+            // Later frames are gone with the rest of the file.
+            if (i != target) failDamaged(g);
+            out.warnings.push_back(kCutWarning);
+        }
+        if (i == target && f.clip == screen && f.complete() && !f.usesTransparency()) {
+            out.bitmap = paletted(f);
+            return out;
+        }
         if (canvas.isNull()) canvas = transparentCanvas(screen.w, screen.h);
         if (f.clip.isEmpty()) {
-            if (i == target) return canvas;
+            if (i == target) return out;
             continue;
         }
         Bitmap saved; // what a "restore previous" frame covered
         if (i < target && control.disposal == DISPOSE_PREVIOUS) saved = crop(canvas, f.clip);
         drawFrame(canvas, f);
-        if (i == target) return canvas;
+        if (i == target) return out;
         if (control.disposal == DISPOSE_BACKGROUND)
             canvas.fillRect(f.clip, { 0, 0, 0, 0 });
         else if (control.disposal == DISPOSE_PREVIOUS)
@@ -233,13 +286,14 @@ Bitmap readFrame(const std::string& path, int target) {
     }
 }
 
+// Frames whose data begins in the file; a frame cut short still counts.
 int countFrames(const std::string& path) {
     GifPtr gif = openGif(path);
     FrameControl control;
     int n = 0;
     while (nextFrame(gif.get(), control)) {
-        skipFrame(gif.get());
         ++n;
+        if (!skipFrame(gif.get())) break;
     }
     return n;
 }
@@ -256,9 +310,7 @@ public:
     }
 
     DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        DecodedImage out;
-        out.bitmap = readFrame(path, options.pageIndex);
-        return out;
+        return readFrame(path, options.pageIndex);
     }
 
     int pageCount(const std::string& path) const override { return countFrames(path); }

@@ -9,9 +9,9 @@
 
 namespace ie::io {
 
-/// Writes `frames` as one GIF: a still image for one frame, a looping animation for several
-/// (each frame shown whole, params.gifFrameDelayMs apart). Paletted bitmaps keep their palette;
-/// others are reduced to 256 colours (dithered when params.gifDither). Alpha below
+/// Writes `frames` as one GIF file, atomically: a still image for one frame, a looping animation
+/// for several (each frame shown whole, params.gifFrameDelayMs apart). Paletted bitmaps keep their
+/// palette; others are reduced to 256 colours (dithered when params.gifDither). Alpha below
 /// params.gifTransparentThreshold becomes the transparent colour. Throws ie::Error on failure.
 void writeGifFrames(
     const std::string& path, const std::vector<Bitmap>& frames, const FormatParams& params);

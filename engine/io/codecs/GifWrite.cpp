@@ -1,6 +1,8 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
+#include "../AtomicFile.h"
 #include "GifFrames.h"
+#include "StdioFile.h"
 
 #include <gif_lib.h>
 
@@ -88,12 +90,14 @@ MapPtr makeColorMap(const std::vector<Rgb>& palette) {
     return map;
 }
 
-// An encoder that closes on every path and reports giflib's reason for failures.
+// An encoder that closes on every path and reports giflib's reason for failures. The file is
+// opened here, not by giflib, so it gets the user's default mode like every other format.
 class GifWriter {
 public:
-    explicit GifWriter(const std::string& path) {
+    explicit GifWriter(const std::string& path)
+        : m_file(path, "wb") {
         int error = 0;
-        m_gif = EGifOpenFileName(path.c_str(), false, &error);
+        m_gif = EGifOpen(m_file.get(), &GifWriter::output, &error);
         if (!m_gif) throw Error("cannot create the file (" + errorText(error) + ")");
         EGifSetGifVersion(m_gif, true);
     }
@@ -116,13 +120,18 @@ public:
         m_gif = nullptr;
         if (EGifCloseFile(g, &error) == GIF_ERROR)
             throw Error("writing the GIF failed (" + errorText(error) + ")");
+        m_file.close();
     }
 
 private:
+    static int output(GifFileType* g, const GifByteType* bytes, int n) {
+        return int(std::fwrite(bytes, 1, std::size_t(n), static_cast<std::FILE*>(g->UserData)));
+    }
     static std::string errorText(int code) {
         const char* s = GifErrorString(code);
         return s ? s : "unknown error";
     }
+    StdioFile m_file;
     GifFileType* m_gif = nullptr;
 };
 
@@ -180,7 +189,8 @@ void writeGifFrames(
     indexed.reserve(frames.size());
     for (const Bitmap& f : frames)
         indexed.push_back(indexFrame(f, params));
-    GifWriter w(path);
+    AtomicFile file(path);
+    GifWriter w(file.tempPath());
     const MapPtr global = makeColorMap(indexed[0].palette);
     w.check(EGifPutScreenDesc(w.get(), width, height, 8, 0, global.get()));
     const bool animated = frames.size() > 1;
@@ -191,6 +201,7 @@ void writeGifFrames(
         putFrame(w, f, local.get(), animated, params.gifFrameDelayMs);
     }
     w.close();
+    file.commit();
 }
 
 } // namespace ie::io

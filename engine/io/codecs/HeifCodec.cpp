@@ -1,5 +1,6 @@
 // HEIF and AVIF reading through libheif: the top-level images are the pages.
 #include "Codecs.h"
+#include "DecodeLimits.h"
 #include "SampleRows.h"
 
 #include "../../imaging/Error.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -179,8 +181,13 @@ public:
     DecodedImage read(const std::string& path, const ReadOptions& options) const override {
         ContextPtr ctx = openContext(path);
         HandlePtr handle = topLevelImage(ctx.get(), options.pageIndex);
-        Plane::checkSize(
-            heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+        const int w = heif_image_handle_get_width(handle.get());
+        const int h = heif_image_handle_get_height(handle.get());
+        Plane::checkSize(w, h);
+        std::error_code ec;
+        const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
+        checkDecodeClaim(
+            std::uint64_t(w) * std::uint64_t(h) * 8, ec ? 0 : fileBytes, ratio::kAny, "HEIF");
         SampleLayout layout;
         layout.alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
         layout.bits = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ? 16 : 8;

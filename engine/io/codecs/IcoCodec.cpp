@@ -94,35 +94,43 @@ Bitmap decodePng(std::span<const std::uint8_t> png) {
     return codec->read(file.path(), {}).bitmap;
 }
 
-/// Applies the 1-bit AND mask (1 = transparent) that follows the colour bitmap, when present.
-void applyMask(ByteReader& r, const DibHeader& h, Bitmap& bmp) {
+/// Applies the 1-bit AND mask (1 = transparent) that follows the colour bitmap, as far as the
+/// `available` bytes hold its rows; rows the file lacks stay opaque.
+void applyMask(ByteReader& r, const DibHeader& h, std::uint64_t available, Bitmap& bmp) {
     const std::uint64_t stride = dibStride(h.width, 1);
-    if (r.remaining() < stride * std::uint64_t(h.height)) return; // some writers leave it out
-    const std::uint8_t* mask = r.take(stride * std::uint64_t(h.height));
+    const int rows = int(std::min<std::uint64_t>(available / stride, std::uint64_t(h.height)));
+    if (rows == 0) return; // some writers leave it out
+    const std::uint8_t* mask = r.take(stride * std::uint64_t(rows));
     bmp.addAlphaPlane();
-    for (int y = 0; y < h.height; ++y) {
-        const std::uint8_t* m = mask + stride * std::uint64_t(h.topDown ? y : h.height - 1 - y);
+    for (int i = 0; i < rows; ++i) {
+        const int y = h.topDown ? i : h.height - 1 - i;
+        const std::uint8_t* m = mask + stride * std::uint64_t(i);
         std::uint8_t* a = bmp.mutableAlphaLine(y);
         for (int x = 0; x < h.width; ++x)
             a[x] = m[x >> 3] & (0x80 >> (x & 7)) ? 0 : 255;
     }
 }
 
-Bitmap decodeImage(std::span<const std::uint8_t> image) {
-    if (image.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, image.begin()))
-        return decodePng(image);
-    ByteReader r(image, "ICO");
+/// One entry's image. The directory's byte count is a hint: it may be cut by the file's end or
+/// too small for the bitmap its header describes; the bitmap itself must be whole.
+Bitmap decodeImage(
+    std::span<const std::uint8_t> data, const IconEntry& e, std::vector<std::string>& warnings) {
+    if (e.offset >= data.size()) throw Error("ICO file is truncated");
+    const std::span<const std::uint8_t> rest = data.subspan(e.offset);
+    if (e.bytes > rest.size()) warnings.push_back("the icon file ends early");
+    if (rest.size() >= 8 && std::equal(kPngSignature, kPngSignature + 8, rest.begin()))
+        return decodePng(rest); // libpng stops at its end chunk
+    ByteReader r(rest, "ICO");
     const DibHeader h = readDibHeader(r, true);
     Bitmap bmp = decodeDibPixels(h, r);
-    if (!bmp.hasAlphaPlane()) applyMask(r, h, bmp);
+    if (!bmp.hasAlphaPlane()) {
+        // A count too small even for the colour bitmap is wrong: the mask may follow anyway.
+        const std::uint64_t end
+            = e.bytes >= r.pos() ? std::min<std::uint64_t>(e.bytes, r.size()) : r.size();
+        applyMask(r, h, end - r.pos(), bmp);
+    }
     dropOpaqueAlpha(bmp);
     return bmp;
-}
-
-std::span<const std::uint8_t> entryData(std::span<const std::uint8_t> data, const IconEntry& e) {
-    if (e.offset > data.size() || e.bytes > data.size() - e.offset)
-        throw Error("ICO file is truncated");
-    return data.subspan(e.offset, e.bytes);
 }
 
 // ---- writing
@@ -178,7 +186,7 @@ public:
             throw Error("ICO file has no image " + std::to_string(options.pageIndex + 1));
         const IconEntry& e = entries[pageOrder(entries)[std::size_t(options.pageIndex)]];
         DecodedImage out;
-        out.bitmap = decodeImage(entryData(data, e));
+        out.bitmap = decodeImage(data, e, out.warnings);
         return out;
     }
 

@@ -1,5 +1,6 @@
 // JPEG 2000 through OpenJPEG: .jp2 files and raw .j2k codestreams, lossless or at a ratio.
 #include "Codecs.h"
+#include "DecodeLimits.h"
 #include "SampleRows.h"
 
 #include "../../imaging/Error.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace ie::io {
@@ -252,6 +254,13 @@ DecodedImage readJpeg2000(const std::string& path) {
     if (img->numcomps == 0 || img->x1 <= img->x0 || img->y1 <= img->y0)
         throw Error("The JPEG 2000 file holds no image");
     Plane::checkSize(std::int64_t(img->x1) - img->x0, std::int64_t(img->y1) - img->y0);
+    // OpenJPEG holds every sample of every component as a 32-bit integer.
+    std::uint64_t samples = 0;
+    for (OPJ_UINT32 i = 0; i < img->numcomps; ++i)
+        samples += std::uint64_t(img->comps[i].w) * img->comps[i].h;
+    std::error_code ec;
+    const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
+    checkDecodeClaim(samples * 4, ec ? 0 : fileBytes, ratio::kAny, "JPEG 2000");
     if (!opj_decode(codec.get(), stream.get(), img.get())
         || !opj_end_decompress(codec.get(), stream.get()))
         fail("JPEG 2000 decoding failed", messages);

@@ -3,10 +3,12 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
 #include "Codecs.h"
+#include "DecodeLimits.h"
 #include "MetadataBlocks.h"
 #include "StdioFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -213,6 +215,10 @@ DecodedImage JpegCodec::read(const std::string& path, const ReadOptions&) const 
         jpeg_read_header(ci, TRUE);
     });
     Plane::checkSize(ci->image_width, ci->image_height);
+    checkDecodeClaim(std::uint64_t(ci->image_width) * ci->image_height * ci->num_components,
+        file.size(), ratio::kAny, "JPEG");
+    // Progressive files keep every coefficient: libjpeg's own buffers stay within the limit.
+    ci->mem->max_memory_to_use = long(std::min<std::uint64_t>(decodeByteLimit(), LONG_MAX));
 
     DecodedImage out;
     out.metadata = metadataFromMarkers(ci);

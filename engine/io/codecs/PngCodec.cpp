@@ -3,6 +3,7 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
 #include "Codecs.h"
+#include "DecodeLimits.h"
 #include "MetadataBlocks.h"
 #include "ParallelDeflate.h"
 #include "PngFilter.h"
@@ -263,9 +264,15 @@ void writeMetadata(png_structp png, png_infop info, const Metadata& meta, TextCh
     const ByteView exif = blocks::withoutExifHeader(meta.exif);
     if (!exif.empty())
         png_set_eXIf_1(png, info, png_uint_32(exif.size()), const_cast<png_bytep>(exif.data()));
-    if (!meta.iccProfile.empty()) // an invalid profile is dropped with a warning
+    if (!meta.iccProfile.empty()) {
+        // A profile libpng dislikes (a "known incorrect" sRGB one from a camera, a damaged
+        // header) must not stop the save: it is kept when libpng accepts it, else dropped.
+        png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
+        png_set_benign_errors(png, 1);
         png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, meta.iccProfile.data(),
             png_uint_32(meta.iccProfile.size()));
+        png_set_benign_errors(png, 0);
+    }
     if (text.count) png_set_text(png, info, text.texts, text.count);
 }
 
@@ -377,6 +384,8 @@ DecodedImage PngCodec::read(const std::string& path, const ReadOptions&) const {
     });
     // Before any allocation: a few bytes of header can claim billions of pixels.
     Plane::checkSize(png_get_image_width(png, info), png_get_image_height(png, info));
+    checkDecodeClaim(std::uint64_t(png_get_rowbytes(png, info)) * png_get_image_height(png, info),
+        file.size(), ratio::kDeflate, "PNG");
     s.run([&] {
         layout = requestLayout(png, info);
         png_set_interlace_handling(png);

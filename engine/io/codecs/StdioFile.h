@@ -4,9 +4,11 @@
 #include "../../imaging/Error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace ie::io {
 
@@ -27,6 +29,12 @@ public:
     StdioFile& operator=(const StdioFile&) = delete;
 
     std::FILE* get() const { return m_file; }
+    /// The file's size in bytes (0 when it can't be told): what a decoder's claims are checked
+    /// against.
+    std::uint64_t size() const {
+        struct stat st { };
+        return ::fstat(::fileno(m_file), &st) == 0 ? std::uint64_t(st.st_size) : 0;
+    }
 
     /// Flushes and closes; throws when buffered data could not be written (disk full).
     void close() {

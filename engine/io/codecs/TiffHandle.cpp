@@ -1,6 +1,7 @@
 #include "TiffHandle.h"
 
 #include "../../imaging/Error.h"
+#include "DecodeLimits.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -103,6 +104,9 @@ void TiffHandle::open(const char* mode, const std::function<TIFF*(TIFFOpenOption
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, &TiffHandle::onError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, &TiffHandle::onWarning, this);
+    // libtiff sizes its own buffers from the directory too (strip tables, raw strips).
+    TIFFOpenOptionsSetMaxSingleMemAlloc(
+        opts, tmsize_t(std::min<std::uint64_t>(decodeByteLimit(), INT64_MAX)));
     m_tif = opener(opts);
     TIFFOpenOptionsFree(opts);
     if (!m_tif) fail(mode[0] == 'r' ? "not a readable TIFF file" : "cannot create the file");

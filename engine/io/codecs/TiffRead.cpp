@@ -2,11 +2,14 @@
 
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
+#include "DecodeLimits.h"
+#include "LabColor.h"
 #include "TiffHandle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -24,6 +27,8 @@ struct Layout {
     bool associated = false; ///< alpha premultiplied into the colour
     bool invert = false; ///< min-is-white grey
     bool jpegToRgb = false; ///< JPEG-compressed YCbCr that libjpeg turns into RGB
+    bool lab = false; ///< CIE L*a*b* samples, turned into sRGB
+    LabCoding labCoding = LabCoding::Signed;
     PixelFormat format = PixelFormat::None; ///< None: decoded through libtiff's RGBA reader
     std::size_t rowBytes = 0; ///< one decoded row, all samples
 };
@@ -88,6 +93,14 @@ PixelFormat directFormat(TIFF* tif, Layout& l) {
         if (l.spp < 3) return PixelFormat::None;
         findAlpha(tif, l);
         return eight ? PixelFormat::Rgb24 : sixteen ? PixelFormat::Rgb48 : PixelFormat::None;
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+        l.colorSamples = 3;
+        if (l.spp < 3 || (!eight && !sixteen)) return PixelFormat::None;
+        l.lab = true;
+        l.labCoding = l.photometric == PHOTOMETRIC_CIELAB ? LabCoding::Signed : LabCoding::Offset;
+        findAlpha(tif, l);
+        return eight ? PixelFormat::Rgb24 : PixelFormat::Rgb48;
     case PHOTOMETRIC_SEPARATED:
         l.colorSamples = 4;
         if (field16(tif, TIFFTAG_INKSET, INKSET_CMYK) != INKSET_CMYK || l.spp < 4 || !eight)
@@ -99,7 +112,46 @@ PixelFormat directFormat(TIFF* tif, Layout& l) {
     }
 }
 
-Layout readLayout(TIFF* tif) {
+std::uint64_t expansionOf(std::uint16_t compression) {
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return ratio::kStored;
+    case COMPRESSION_PACKBITS:
+        return ratio::kRunLength;
+    case COMPRESSION_LZW:
+        return ratio::kLzw;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return ratio::kDeflate;
+    default:
+        return ratio::kAny;
+    }
+}
+
+// What decoding this directory allocates, checked against the file's size before anything is.
+void checkClaims(const TiffHandle& t, const Layout& l) {
+    TIFF* tif = t.get();
+    if (l.spp < 1 || l.spp > 64 || l.bps < 1 || l.bps > 64)
+        t.fail("the TIFF sample layout is invalid (" + std::to_string(l.spp) + " samples of "
+            + std::to_string(l.bps) + " bits)");
+    std::error_code ec;
+    const auto fileBytes = std::filesystem::file_size(t.path(), ec);
+    const std::uint64_t ratio = expansionOf(field16(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE));
+    checkDecodeClaim(std::uint64_t(l.rowBytes) * l.height, ec ? 0 : fileBytes, ratio, "TIFF");
+    // Either a bitmap of up to 16-bit RGBA or libtiff's RGBA raster plus an 8-bit bitmap.
+    checkDecodeClaim(
+        std::uint64_t(l.width) * l.height * 8, ec ? 0 : fileBytes, ratio::kAny, "TIFF");
+    if (TIFFIsTiled(tif)) {
+        std::uint32_t tw = 0, th = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        const std::uint64_t tileBytes = (std::uint64_t(tw) * l.spp * l.bps + 7) / 8 * th;
+        checkDecodeClaim(tileBytes, ec ? 0 : fileBytes, ratio, "TIFF");
+    }
+}
+
+Layout readLayout(const TiffHandle& t) {
+    TIFF* tif = t.get();
     Layout l;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
@@ -107,8 +159,9 @@ Layout readLayout(TIFF* tif) {
     l.bps = field16(tif, TIFFTAG_BITSPERSAMPLE, 1);
     l.photometric = field16(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     Plane::checkSize(l.width, l.height);
-    l.format = directFormat(tif, l);
     l.rowBytes = (std::size_t(l.width) * l.spp * l.bps + 7) / 8;
+    checkClaims(t, l);
+    l.format = directFormat(tif, l);
     // Guard against layouts where libtiff's idea of a row differs from ours.
     if (l.format != PixelFormat::None && std::uint64_t(TIFFScanlineSize64(tif)) != l.rowBytes)
         l.format = PixelFormat::None;
@@ -238,7 +291,7 @@ void unpackIndices(const std::uint8_t* src, int bps, std::uint32_t width, std::u
 void convertRow(const Layout& l, const std::uint8_t* src, Bitmap& bmp, int y) {
     std::uint8_t* dst = bmp.mutableScanline(y);
     std::uint8_t* alpha = bmp.hasAlphaPlane() ? bmp.mutableAlphaLine(y) : nullptr;
-    const bool plain = l.spp == l.colorSamples && !l.invert && l.alphaIndex < 0;
+    const bool plain = l.spp == l.colorSamples && !l.invert && l.alphaIndex < 0 && !l.lab;
     if (l.format == PixelFormat::Palette8 && l.bps < 8) {
         unpackIndices(src, l.bps, l.width, dst);
     } else if (plain || l.format == PixelFormat::Bw1) {
@@ -251,6 +304,11 @@ void convertRow(const Layout& l, const std::uint8_t* src, Bitmap& bmp, int y) {
     } else {
         splitRow<std::uint8_t>(l, src, dst, alpha);
     }
+    if (!l.lab) return;
+    if (l.bps == 16)
+        labToSrgb(reinterpret_cast<std::uint16_t*>(dst), int(l.width), 3, l.labCoding);
+    else
+        labToSrgb(dst, int(l.width), 3, l.labCoding);
 }
 
 std::vector<Rgb> readColormap(const TiffHandle& t, int bps) {
@@ -383,8 +441,9 @@ DecodedImage readTiffPage(const std::string& path, int pageIndex) {
                 + " (it has " + pagesWording(pages) + ")");
         t.fail("page " + std::to_string(pageIndex + 1) + " could not be read");
     }
-    const Layout layout = readLayout(tif);
+    const Layout layout = readLayout(t);
     DecodedImage out;
+    out.orientation = field16(tif, TIFFTAG_ORIENTATION, 0);
     out.bitmap = layout.format != PixelFormat::None ? decodeDirect(t, pageIndex, layout)
                                                     : decodeRgba(t, layout);
     readResolution(tif, out.bitmap);

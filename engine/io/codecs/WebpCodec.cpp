@@ -2,6 +2,7 @@
 #include "../../imaging/Parallel.h"
 #include "../ImageIO.h"
 #include "Codecs.h"
+#include "DecodeLimits.h"
 #include "WebpWrite.h"
 
 #include <webp/decode.h>
@@ -153,6 +154,8 @@ std::string framesWording(int n) {
 DecodedImage readWebp(const std::string& path, int index) {
     const WebpFile f = openWebp(path);
     Plane::checkSize(f.get(WEBP_FF_CANVAS_WIDTH), f.get(WEBP_FF_CANVAS_HEIGHT));
+    checkDecodeClaim(std::uint64_t(f.get(WEBP_FF_CANVAS_WIDTH)) * f.get(WEBP_FF_CANVAS_HEIGHT) * 4,
+        f.bytes.size(), ratio::kAny, "WebP");
     const int frames = int(f.get(WEBP_FF_FRAME_COUNT));
     if (index < 0 || index >= frames)
         throw Error("Frame " + std::to_string(index + 1) + " does not exist in " + path
