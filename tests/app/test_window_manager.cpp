@@ -39,7 +39,9 @@ class FramedDisplay {
 public:
     bool start() {
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        const QString wm = QStandardPaths::findExecutable("openbox");
+        // VST_TEST_WINDOW_MANAGER picks another one to try (fluxbox ...).
+        const QString wm = QStandardPaths::findExecutable(
+            qEnvironmentVariable("VST_TEST_WINDOW_MANAGER", "openbox"));
         if (xvfb.isEmpty() || wm.isEmpty()) return false;
         // Xvfb picks a free display number and writes it to its standard output.
         m_server.start(
@@ -49,7 +51,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         m_manager.setProcessEnvironment(env);
-        m_manager.start(wm, { "--sm-disable" });
+        m_manager.start(wm, QStringList {});
         if (!m_manager.waitForStarted(5000)) return false;
         QTest::qWait(500); // it takes the screen over
         return true;

@@ -1,6 +1,7 @@
 #include "ProjectTestSupport.h"
 #include "support/RunCommand.h"
 
+#include "imaging/Error.h"
 #include "io/ImageIO.h"
 #include "layers/Compositor.h"
 #include "layers/LayeredPsd.h"
