@@ -1,10 +1,16 @@
 // The vistrelune-cli commands; each returns the process exit code and throws on failure.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vst::cli {
+
+/// A usage text thrown by a command: printed on its own lines, unlike other errors.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 int runInfo(const std::vector<std::string>& args);
 int runConvert(const std::vector<std::string>& args);

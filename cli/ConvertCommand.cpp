@@ -1,5 +1,6 @@
 #include "CliArgs.h"
 #include "Commands.h"
+#include "PageOption.h"
 
 #include "imaging/Resample.h"
 #include "io/ImageIO.h"
@@ -52,11 +53,10 @@ int runConvert(const std::vector<std::string>& argv) {
     args.expectOnly({ "page", "quality", "resize", "scale", "filter", "params" });
     if (args.positional().size() != 2)
         throw std::runtime_error(
-            "usage: convert IN OUT [--page N] [--quality Q] [--resize WxH | --scale P%] "
+            "usage: convert IN OUT [--page N (from 0)] [--quality Q] [--resize WxH | --scale P%] "
             "[--filter NAME] [--params FILE]");
     ie::io::LoadOptions opts;
-    opts.pageIndex = args.intOption("page").value_or(0);
-    if (opts.pageIndex < 0) throw std::runtime_error("--page must be 0 or more");
+    opts.pageIndex = pageIndexOption(args, args.positional()[0]);
     const auto params = paramsFrom(args);
     auto img = ie::io::loadImage(args.positional()[0], opts);
     const ie::Bitmap out = resized(img.bitmap, args);

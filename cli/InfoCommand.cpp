@@ -1,5 +1,6 @@
 #include "CliArgs.h"
 #include "Commands.h"
+#include "PageOption.h"
 
 #include "imaging/PixelFormat.h"
 #include "io/ImageIO.h"
@@ -18,10 +19,11 @@ void printField(const char* name, const std::string& value) {
 int runInfo(const std::vector<std::string>& argv) {
     CliArgs args(argv);
     args.expectOnly({ "page" });
-    if (args.positional().size() != 1) throw std::runtime_error("usage: info FILE");
+    if (args.positional().size() != 1)
+        throw std::runtime_error("usage: info FILE [--page N (from 0)]");
     const std::string& path = args.positional()[0];
     ie::io::LoadOptions opts;
-    opts.pageIndex = args.intOption("page").value_or(0);
+    opts.pageIndex = pageIndexOption(args, path);
     const auto img = ie::io::loadImage(path, opts);
     std::printf("%-14s %s\n", "file:", path.c_str());
     std::printf("%-14s %s\n", "format:", img.formatName.c_str());

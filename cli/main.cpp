@@ -13,7 +13,7 @@
 namespace {
 
 const char* kUsage = "usage: vistrelune-cli COMMAND ...\n"
-                     "  info FILE\n"
+                     "  info FILE [--page N]\n"
                      "  convert IN OUT [--page N] [--quality Q] [--resize WxH | --scale P%] "
                      "[--filter NAME] [--params FILE]\n"
                      "  project info P.vstl\n"
@@ -27,7 +27,13 @@ const char* kUsage = "usage: vistrelune-cli COMMAND ...\n"
                      "  ai EDIT IN OUT [--prompt T] [--search T] [--select T] [--background T] "
                      "[--left N --up N --right N --down N] [--creativity X] "
                      "[--mode conservative|creative|fast] [--mask FILE] [--key-file F] "
-                     "[--base-url URL]\n";
+                     "[--base-url URL]\n"
+                     "  help, --help, -h: this text\n"
+                     "Pages (--page) count from 0.\n";
+
+bool asksForHelp(const std::string& command) {
+    return command == "help" || command == "--help" || command == "-h";
+}
 
 } // namespace
 
@@ -48,6 +54,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (asksForHelp(argv[1])) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     auto it = commands.find(argv[1]);
     if (it == commands.end()) {
         std::fprintf(stderr, "error: unknown command \"%s\"\n%s", argv[1], kUsage);
@@ -55,6 +65,9 @@ int main(int argc, char** argv) {
     }
     try {
         return it->second(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const vst::cli::UsageError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what()); // kept on its lines
+        return 1;
     } catch (const std::exception& e) {
         std::string msg = e.what();
         for (auto& c : msg)

@@ -1,8 +1,10 @@
 #include "FileAssociations.h"
 
+#include "ProjectMimeType.h"
 #include "imaging/Error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace vst::project {
@@ -19,6 +21,23 @@ QString quotedExec(const QString& executable) {
     return '"' + escaped + '"';
 }
 
+void writeTextFile(const QString& folder, const QString& name, const QString& text) {
+    if (!QDir().mkpath(folder)) throw ie::Error("Unable to create " + folder.toStdString());
+    QSaveFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw ie::Error("Unable to write " + file.fileName().toStdString());
+}
+
+// Declares the project type and its icon in the user's data folder, beside the applications.
+void registerProjectType(const QString& dataFolder, const StartProgram& start) {
+    const QString mime = dataFolder + "/mime";
+    writeTextFile(mime + "/packages", "vistrelune.xml", projectMimePackageText());
+    writeTextFile(dataFolder + "/icons/hicolor/scalable/mimetypes", projectIconName() + ".svg",
+        projectIconSvg());
+    if (!start("update-mime-database", QStringList { mime }))
+        throw ie::Error("Unable to start update-mime-database");
+}
+
 } // namespace
 
 const QStringList& associatedMimeTypes() {
@@ -27,7 +46,7 @@ const QStringList& associatedMimeTypes() {
         "image/x-icon", "image/jp2", "image/heif", "image/avif", "image/x-portable-pixmap",
         "image/x-portable-graymap", "image/x-portable-bitmap", "image/x-canon-cr2",
         "image/x-nikon-nef", "image/x-sony-arw", "image/x-adobe-dng", "image/x-panasonic-rw2",
-        "image/x-olympus-orf", "image/x-fuji-raf" };
+        "image/x-olympus-orf", "image/x-fuji-raf", kProjectMimeType };
     return kTypes;
 }
 
@@ -45,12 +64,8 @@ QString desktopEntryText(const QString& executable) {
 
 void setFileAssociations(
     const QString& applicationsFolder, const QString& executable, const StartProgram& start) {
-    if (!QDir().mkpath(applicationsFolder))
-        throw ie::Error("Unable to create " + applicationsFolder.toStdString());
-    QSaveFile file(QDir(applicationsFolder).filePath(kDesktopFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(desktopEntryText(executable).toUtf8()) < 0
-        || !file.commit())
-        throw ie::Error("Unable to write " + file.fileName().toStdString());
+    writeTextFile(applicationsFolder, kDesktopFile, desktopEntryText(executable));
+    registerProjectType(QFileInfo(applicationsFolder).path(), start);
     if (!start("xdg-mime", QStringList { "default", kDesktopFile } + associatedMimeTypes()))
         throw ie::Error("Unable to start xdg-mime");
 }

@@ -45,6 +45,29 @@ void scaleLayers(ie::LayerStack& layers, int width, int height) {
     layers.background().height = height;
 }
 
+// Longest file name the file systems we write to accept, in bytes of UTF-8.
+constexpr int kMaxNameBytes = 255;
+
+// `stem` + `extension`, the stem cut to fit the longest file name; a cut name ends in "~" and
+// the variant's number, so two long names sharing their start stay apart.
+QString fittingFileName(const QString& stem, const QString& extension, int index) {
+    const auto bytes = [](const QString& s) { return int(s.toUtf8().size()); };
+    if (bytes(stem) + bytes(extension) <= kMaxNameBytes) return stem + extension;
+    const QString mark = "~" + QString::number(index);
+    QString cut = stem;
+    while (!cut.isEmpty() && bytes(cut) + bytes(mark) + bytes(extension) > kMaxNameBytes)
+        cut.chop(cut.size() >= 2 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+    return cut + mark + extension;
+}
+
+void exportVariant(const Variant& variant, const ExportOptions& o, const std::string& target) {
+    ProjectStreamPosition = 0;
+    if (exportKeepsLayers(ie::io::extensionOf(target)))
+        exportLayered(variant, o, target);
+    else
+        ie::io::saveImage(target, exportImage(variant, o), o.params);
+}
+
 } // namespace
 
 bool exportKeepsLayers(const std::string& extension) {
@@ -60,9 +83,9 @@ QString safeFileNamePart(const QString& name) {
 }
 
 std::string exportTarget(const ExportOptions& o, int index, const QString& versionName) {
-    QString file = safeFileNamePart(QString::fromStdString(o.baseName));
-    if (index > 0) file += u'_' + safeFileNamePart(versionName);
-    file += QString::fromStdString(o.extension);
+    QString stem = safeFileNamePart(QString::fromStdString(o.baseName));
+    if (index > 0) stem += u'_' + safeFileNamePart(versionName);
+    const QString file = fittingFileName(stem, QString::fromStdString(o.extension), index);
     return (std::filesystem::path(o.folder) / file.toStdString()).string();
 }
 
@@ -118,18 +141,25 @@ std::vector<std::string> exportProject(
     if (!std::filesystem::is_directory(o.folder))
         throw ie::Error("Cannot export into \"" + o.folder + "\": the folder does not exist");
     std::vector<std::string> written;
+    std::string failures;
     for (int i = 0; i < int(variants.size()); ++i) {
         if (i == 0 ? !o.defaultVariant : !o.otherVariants) continue;
         std::string target = exportTarget(o, i, variants[i].VersionName);
         if (o.keepBoth) target = keepBothTarget(QString::fromStdString(target)).toStdString();
-        if (std::filesystem::exists(target) && o.overwrite && !o.overwrite(target)) continue;
-        ProjectStreamPosition = 0;
-        if (exportKeepsLayers(ie::io::extensionOf(target)))
-            exportLayered(variants[i], o, target);
-        else
-            ie::io::saveImage(target, exportImage(variants[i], o), o.params);
-        written.push_back(target);
+        std::error_code ec;
+        if (std::filesystem::exists(target, ec) && o.overwrite && !o.overwrite(target)) continue;
+        // One variant that can't be written doesn't keep the others from being written.
+        try {
+            exportVariant(variants[i], o, target);
+            written.push_back(target);
+        } catch (const ie::Error& e) {
+            failures += std::string(failures.empty() ? "" : "\n") + e.what();
+        } catch (const std::exception& e) {
+            failures += std::string(failures.empty() ? "" : "\n") + "Cannot save " + target + ": "
+                + e.what();
+        }
     }
+    if (!failures.empty()) throw ie::Error(failures);
     return written;
 }
 

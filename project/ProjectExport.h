@@ -34,7 +34,8 @@ struct ExportOptions {
 /// control characters become "_", and so do the names "." and "..".
 QString safeFileNamePart(const QString& name);
 
-/// The target file of variant `index` (0 = main variant).
+/// The target file of variant `index` (0 = main variant). A name too long for a file name is
+/// cut and ends in "~" + `index`, so that it stays unique.
 std::string exportTarget(const ExportOptions& options, int index, const QString& versionName);
 
 /// The layers an export writes for one variant, on a copy: paths hidden; a mask on layer 1 gets
@@ -51,8 +52,8 @@ bool exportKeepsLayers(const std::string& extension);
 /// Writes one variant as a layered file: exportLayers(), scaled when the requested size
 /// differs, with the variant's resolution.
 void exportLayered(const Variant& variant, const ExportOptions& options, const std::string& target);
-/// Writes the chosen variants; returns the files written. Throws ie::Error on the first failure
-/// (the remaining variants are then not written).
+/// Writes the chosen variants; returns the files written. A variant that fails doesn't stop
+/// the others; afterwards ie::Error names every failure, one a line.
 std::vector<std::string> exportProject(
     const std::vector<Variant>& variants, const ExportOptions& options);
 

@@ -22,7 +22,11 @@ void writeProjectFile(const std::string& path, std::vector<Variant>& variants) {
 
 void saveProject(const std::string& path, std::vector<Variant>& variants) {
     ie::io::AtomicFile file(path);
-    writeProjectFile(file.tempPath(), variants);
+    try {
+        writeProjectFile(file.tempPath(), variants);
+    } catch (const ie::Error& e) {
+        throw ie::Error(file.targetNamed(e.what()));
+    }
     file.commit();
     for (auto& v : variants)
         v.TheFileName = QString::fromStdString(path);

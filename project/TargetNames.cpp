@@ -1,6 +1,8 @@
 #include "TargetNames.h"
 
 #include "ProjectExport.h"
+#include "app/Placeholders.h"
+#include "app/Translation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,12 @@ QString baseNameOf(const QString& path) {
 
 QString projectTarget(const QString& folder, const QString& name) {
     return QDir(folder).filePath(safeFileNamePart(baseNameOf(name)) + ".vstl");
+}
+
+QString pageName(const QString& baseName, int pageIndex) {
+    if (pageIndex <= 0) return baseName;
+    return app::fillPlaceholders(
+        app::Translate("%s (page %s)"), { baseName, QString::number(pageIndex + 1) });
 }
 
 QString keepBothTarget(const QString& target) {

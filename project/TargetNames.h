@@ -12,6 +12,10 @@ QString projectTarget(const QString& folder, const QString& name);
 /// The file name of `path` without folder and extension ("/x/b.jpg" gives "b").
 QString baseNameOf(const QString& path);
 
+/// The name of page `pageIndex` (0-based) of a file named `baseName`: the name itself for the
+/// first page, else "three (page 2)", so the pages' tabs and proposed projects differ.
+QString pageName(const QString& baseName, int pageIndex);
+
 /// While `target` exists, its extension is cut and " New" + the extension appended, so an
 /// existing "a.vstl" gives "a New.vstl", then "a New New.vstl".
 QString keepBothTarget(const QString& target);

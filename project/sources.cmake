@@ -15,5 +15,6 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/project/TargetNames.cpp
     ${CMAKE_SOURCE_DIR}/project/PlaceFiles.cpp
     ${CMAKE_SOURCE_DIR}/project/FileAssociations.cpp
+    ${CMAKE_SOURCE_DIR}/project/ProjectMimeType.cpp
     ${CMAKE_SOURCE_DIR}/project/FormatParamFields.cpp
 )

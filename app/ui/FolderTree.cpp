@@ -31,9 +31,16 @@ private:
     QTreeView* m_tree;
 };
 
+// Puts `index` in the middle of the tree. A deep folder would scroll the tree sideways; it
+// stays at its left edge, where the names start and the expand arrows are.
+void centreRow(QTreeView& tree, const QModelIndex& index) {
+    tree.scrollTo(index, QAbstractItemView::PositionAtCenter);
+    tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->minimum());
+}
+
 void keepCurrentInView(QTreeView* tree) {
     if (tree->property(kFollow).toBool() && tree->currentIndex().isValid())
-        tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        centreRow(*tree, tree->currentIndex());
 }
 
 } // namespace
@@ -62,7 +69,7 @@ QTreeView* newFolderTree(QWidget* parent, const char* name) {
 }
 
 QFileSystemModel* folderModel(const QTreeView& tree) {
-    return static_cast<QFileSystemModel*>(tree.model());
+    return qobject_cast<QFileSystemModel*>(tree.model());
 }
 
 bool showFolderInTree(QTreeView& tree, const QString& folder) {
@@ -70,7 +77,7 @@ bool showFolderInTree(QTreeView& tree, const QString& folder) {
     if (!index.isValid()) return false;
     tree.setProperty(kFollow, true);
     if (index != tree.currentIndex()) tree.setCurrentIndex(index);
-    tree.scrollTo(index, QAbstractItemView::PositionAtCenter);
+    centreRow(tree, index);
     return true;
 }
 

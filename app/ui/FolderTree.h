@@ -12,7 +12,7 @@ namespace vst::app {
 /// its model is the tree's child.
 QTreeView* newFolderTree(QWidget* parent, const char* name);
 
-/// The folders model behind a tree from newFolderTree().
+/// The folders model behind a tree from newFolderTree(); null for any other tree.
 QFileSystemModel* folderModel(const QTreeView& tree);
 
 /// Makes `folder` the tree's current item and scrolls it to the middle; false while the tree

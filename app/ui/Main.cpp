@@ -255,10 +255,14 @@ void TRovazEvaderurMainForm::setProgress(int maximum, int position) {
     ProgressBar1->repaint();
 }
 
+dialogs::TFormCullAndOpenDialog& TRovazEvaderurMainForm::cullAndOpenDialog() {
+    // Owned and kept, never looked up among the children: other dialogs are children too.
+    if (!m_browser) m_browser = new dialogs::TFormCullAndOpenDialog(this);
+    return *m_browser;
+}
+
 void TRovazEvaderurMainForm::ActionOpenExecute() {
-    // One browser for the whole run: it keeps its folder, sort and filter between uses.
-    auto* browser = findChild<dialogs::TFormCullAndOpenDialog*>();
-    if (!browser) browser = new dialogs::TFormCullAndOpenDialog(this);
+    dialogs::TFormCullAndOpenDialog* browser = &cullAndOpenDialog();
     QStringList openFiles;
     for (int i = 0; i < m_tabs->tabCount(); ++i)
         openFiles << m_tabs->tab(i)->fOriginalFileName;

@@ -8,6 +8,7 @@
 #include "project/ui/EditorTabs.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -21,6 +22,10 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+
+namespace vst::dialogs {
+class TFormCullAndOpenDialog;
+} // namespace vst::dialogs
 
 namespace vst::project {
 class TEditorPageControl;
@@ -112,6 +117,8 @@ public:
     /// Bounds and state of the window before full screen.
     QRect prevrect;
     Qt::WindowStates prevws;
+    /// The window frame's margins (none without a window manager).
+    QMargins frameMargins() const;
 
     /// Save of the active tab; sets the Save action's "Tag" to 1 when it saved.
     void ActionSaveExecute();
@@ -119,6 +126,9 @@ public:
     project::TFileActions& fileActions() { return *m_files; }
     /// Open: the cull-and-open browser, then every page of each marked file in strip order.
     void ActionOpenExecute();
+    /// The cull-and-open browser, made on first use and kept for the whole run: it keeps its
+    /// folder, sort and filter between uses.
+    dialogs::TFormCullAndOpenDialog& cullAndOpenDialog();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
     /// Variants, Layers and History on the right.
@@ -193,6 +203,7 @@ private:
     TOptionFields m_fields;
     RecentFiles m_recent;
     project::TFileActions* m_files = nullptr;
+    dialogs::TFormCullAndOpenDialog* m_browser = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 
@@ -217,6 +228,7 @@ private:
     TTopPanel* PanelTop = nullptr;
     TTitleBarCaption* TitleBarPanel1 = nullptr;
     bool m_inFullScreen = false;
+    QMargins m_prevFrameMargins;
     std::vector<QPointer<QWidget>> m_hiddenInFullScreen;
     QObject* m_escapeWatcher = nullptr;
     QPointer<QObject> m_zoomWatched;

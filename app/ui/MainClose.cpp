@@ -13,13 +13,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QSettings>
+#include <QWindow>
 
 namespace vst::app {
 
 namespace {
 
 // A window that was never shown may have no normal geometry yet; its geometry is the same then.
-QRect boundsToRestore(const QWidget& window) {
+QRect normalWindowArea(const QWidget& window) {
     const QRect normal = window.normalGeometry();
     return normal.isValid() ? normal : window.geometry();
 }
@@ -69,17 +70,24 @@ void TRovazEvaderurMainForm::loadSettings() {
 
 void TRovazEvaderurMainForm::saveSettings() {
     TWindowPlacement& w = m_fields.window;
-    // Full screen is no placement to start with: the window as it was before counts. The
-    // window area (no frame) is what the next start gives setGeometry(), so the same kind is kept
-    // here; a maximised window keeps the bounds it returns to.
-    const QRect bounds = isInFullScreen() ? prevrect : boundsToRestore(*this);
-    w.left = bounds.left();
-    w.top = bounds.top();
-    w.width = bounds.width();
-    w.height = bounds.height();
+    // Full screen is no placement to start with: the window as it was before counts; so do the
+    // normal bounds of a maximised window.
+    const QRect area = isInFullScreen() ? prevrect : normalWindowArea(*this);
+    const QMargins frame = isInFullScreen() ? m_prevFrameMargins : frameMargins();
+    // What the next start gives move() and resize(): the frame's corner and the window area's
+    // size. Under a window manager, a window area's corner given to setGeometry() ends up
+    // offset by the title bar, so a window placed that way creeps down at every start.
+    w.left = area.left() - frame.left();
+    w.top = area.top() - frame.top();
+    w.width = area.width();
+    w.height = area.height();
     w.maximized = isInFullScreen() ? prevws.testFlag(Qt::WindowMaximized) : isMaximized();
     auto store = openSettingsStore();
     SaveSettingsInRegistry(*store, m_fields);
+}
+
+QMargins TRovazEvaderurMainForm::frameMargins() const {
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
 }
 
 } // namespace vst::app

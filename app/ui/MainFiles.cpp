@@ -38,15 +38,8 @@ void TRovazEvaderurMainForm::processMessagesBetweenPages() {
 void TRovazEvaderurMainForm::loadAllPages(const QString& path) {
     NeedAbort = false;
     btnAbort->show();
-    const int count = pageCountOf(path);
-    for (int index = 0; index < count; ++index) {
-        m_tabs->CreateEditorTab(path, index, false, 0, 0, 0, Qt::white, 0);
-        processMessagesBetweenPages();
-        if (NeedAbort) {
-            NeedAbort = false;
-            break;
-        }
-    }
+    loadDroppedFile(path);
+    NeedAbort = false;
     btnAbort->hide();
 }
 
@@ -78,7 +71,8 @@ void TRovazEvaderurMainForm::handleInstanceMessage(const InstanceMessage& messag
 bool TRovazEvaderurMainForm::loadDroppedFile(const QString& path) {
     const int count = pageCountOf(path);
     for (int page = 0; page < count; ++page) {
-        m_tabs->CreateEditorTab(path, page, false, 0, 0, 0, Qt::white, 0);
+        // A page that fails was reported; the pages after it would likely fail too.
+        if (!m_tabs->CreateEditorTab(path, page, false, 0, 0, 0, Qt::white, 0)) return true;
         processMessagesBetweenPages();
         if (NeedAbort) return false;
     }

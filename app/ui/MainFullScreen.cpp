@@ -80,6 +80,7 @@ void TRovazEvaderurMainForm::SetFullScreen(bool enable) {
     if (enable) {
         prevws = windowState();
         prevrect = normalGeometry(); // for a maximised window, the bounds it returns to
+        m_prevFrameMargins = frameMargins(); // full screen has none
         m_hiddenInFullScreen.clear();
         std::vector<QWidget*> hide = widgetsAround(pgcEditor, this);
         hide.insert(hide.end(), { menuBar(), statusBar(), pgcEditor->tabBar(), btnTabsList });

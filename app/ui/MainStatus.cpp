@@ -65,7 +65,6 @@ void TRovazEvaderurMainForm::UpdateStatusCaption(bool UpdateOnlyZoom) {
         = view ? QFileInfo(view->fileNameOrProposed()).completeBaseName() : QString();
     const QString caption = (name.isEmpty() ? QString() : name + " - ") + kAppName;
     setWindowTitle(caption);
-    QApplication::setApplicationDisplayName(caption);
     TitleBarPanel1->setTruncate(!DontTruncateTitlebarCaption);
     TitleBarPanel1->setCaption(titleBarText());
 }
@@ -100,7 +99,12 @@ void TRovazEvaderurMainForm::applyWindowPlacement() {
         bool onScreen = false;
         for (QScreen* screen : QGuiApplication::screens())
             onScreen = onScreen || screen->availableGeometry().intersects(wanted);
-        if (onScreen) setGeometry(wanted);
+        if (onScreen) {
+            // The stored corner is the frame's, which move() places; the size is the window
+            // area's, which resize() sets.
+            resize(wanted.size());
+            move(wanted.topLeft());
+        }
     }
     if (w.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }

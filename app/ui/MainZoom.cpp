@@ -61,8 +61,12 @@ void TRovazEvaderurMainForm::ActionZoomToFitExecute() {
 void TRovazEvaderurMainForm::EdZoomKeyDown(int Key) {
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
     project::VariantView* v = m_tabs->ActiveImageEnView();
+    if (!v) return;
     const std::optional<int> percent = zoomPercentFromText(EdZoom->text());
-    if (!v || !percent) return;
+    if (!percent) {
+        UpdateStatusCaption(true); // text that is no zoom gives way to the view's real one
+        return;
+    }
     v->imageView()->setZoom(*percent);
     // The view may have limited the zoom; the box shows what it took.
     UpdateStatusCaption(true);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -63,7 +62,6 @@ void TSingleInstance::onConnection() {
 }
 
 void TSingleInstance::onReadyRead(QLocalSocket* socket) {
-    QPointer<QLocalSocket> guard(socket);
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     const DecodeResult r = decodeInstanceMessage(buffer);
     if (r.status == DecodeResult::NeedMore) {
@@ -71,16 +69,16 @@ void TSingleInstance::onReadyRead(QLocalSocket* socket) {
         return;
     }
     socket->setProperty("buffer", QByteArray());
-    if (r.status == DecodeResult::Malformed) {
-        socket->disconnectFromServer();
-        return;
+    if (r.status == DecodeResult::Complete) {
+        socket->write(&kAck, 1);
+        socket->flush();
     }
-    // The handler may run a load loop that processes events; the socket may go meanwhile.
-    if (m_handler) m_handler(r.message);
-    if (!guard) return;
-    guard->write(&kAck, 1);
-    guard->flush();
-    guard->disconnectFromServer();
+    socket->disconnectFromServer();
+    // The handler may open a file and show a modal box, whose event loop would delete the
+    // socket under this signal; it runs later, from the event loop, with the record copied.
+    if (r.status == DecodeResult::Complete && m_handler)
+        QMetaObject::invokeMethod(
+            this, [this, message = r.message] { m_handler(message); }, Qt::QueuedConnection);
 }
 
 bool sendToRunningInstance(const QByteArray& message, const QString& folder, int timeoutMs) {

@@ -30,8 +30,8 @@ public:
     /// Takes the lock. False when another live instance holds it; throws ie::Error when the
     /// lock can't be created at all.
     bool tryLock();
-    /// Starts serving; `handler` gets every well-formed message, on the GUI thread. The sender
-    /// is answered once the handler returns (the hand-over is synchronous).
+    /// Starts serving; `handler` gets every well-formed message, on the GUI thread, from the
+    /// event loop after the connection closed. The sender is answered once the record is read.
     bool listen(std::function<void(const InstanceMessage&)> handler);
     QString serverName() const { return m_serverPath; }
 
@@ -46,7 +46,7 @@ private:
 };
 
 /// The second start's side: sends `message` to the server in `folder` and waits until the
-/// first instance handled it (at most `timeoutMs`). False when no instance answers.
+/// first instance has read it (at most `timeoutMs`). False when no instance answers.
 bool sendToRunningInstance(
     const QByteArray& message, const QString& folder = instanceFolder(), int timeoutMs = 30000);
 

@@ -30,11 +30,11 @@ void saveResult(const ProcJob& job, const ie::Bitmap& bitmap) {
 
 int runProc(const std::vector<std::string>& args) {
     const std::vector<ProcOperation> ops = allOperations();
-    if (args.size() < 3) throw std::runtime_error(usage(ops));
+    if (args.size() < 3) throw UsageError(usage(ops));
     const ProcOperation* op = nullptr;
     for (const auto& candidate : ops)
         if (candidate.name == args[2]) op = &candidate;
-    if (!op) throw std::runtime_error("unknown operation \"" + args[2] + "\"\n" + usage(ops));
+    if (!op) throw UsageError("unknown operation \"" + args[2] + "\"\n" + usage(ops));
     const ProcParams params(std::vector<std::string>(args.begin() + 3, args.end()));
     params.expectOnly(op->name, op->params);
     ProcJob job { ie::io::loadImage(args[0]), args[1], params };

@@ -15,6 +15,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     const std::string& tempPath() const { return m_temp; }
+    /// `message` with the temporary path replaced by the target's: users know only the target.
+    std::string targetNamed(std::string message) const;
     /// Flushes the temporary file to disk and renames it over the target. Throws ie::Error.
     void commit();
 

@@ -92,6 +92,8 @@ int uprightTurn(const Metadata& meta, int storedOrientation) {
 } // namespace
 
 LoadedImage loadImage(const std::string& path, const LoadOptions& options) {
+    if (fs::is_directory(path))
+        throw Error("Unable to open file: " + path + ": it is a folder, not a file");
     if (!fs::is_regular_file(path))
         throw Error("Unable to open file: " + path + ": the file does not exist");
     auto codec = CodecRegistry::instance().forReading(path);
@@ -143,7 +145,7 @@ void saveImage(const std::string& path, const Bitmap& bitmap, const FormatParams
         if (!codec->embedsMetadata() && !metadata.isEmpty())
             writeMetadataToFile(file.tempPath(), metadata);
     } catch (const std::exception& e) {
-        throw Error("Cannot save " + path + ": " + e.what());
+        throw Error("Cannot save " + path + ": " + file.targetNamed(e.what()));
     }
     file.commit();
 }

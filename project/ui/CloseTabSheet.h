@@ -29,6 +29,8 @@ public:
     bool Close();
 
     QString fOriginalFileName;
+    /// The page of a multi-page file the tab shows (0 for the first page and for projects).
+    int fPageIndex = 0;
     QRect fCloseButtonRect;
     std::function<void(TCloseTabSheet*, bool&)> fOnCloseQuery;
     std::function<void()> fOnClose;

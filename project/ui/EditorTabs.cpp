@@ -4,6 +4,8 @@
 #include "app/ui/MessageDlg.h"
 #include "app/ui/TColorConversion.h"
 #include "document/Document.h"
+#include "imaging/Error.h"
+#include "project/TargetNames.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/TabContent.h"
@@ -19,6 +21,25 @@ namespace vst::project {
 using app::Translate;
 
 namespace {
+
+// Two names of one file: the same file when both exist, else the same absolute path.
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo x(a), y(b);
+    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+    return !cx.isEmpty() && !cy.isEmpty() ? cx == cy : x.absoluteFilePath() == y.absoluteFilePath();
+}
+
+// A new image's document; an empty one, after saying why, when it can't be made.
+std::unique_ptr<ie::Document> blankDocument(
+    int width, int height, int bodyType, const QColor& color, int dpi) {
+    try {
+        return newBlankDocument(width, height, bodyType, color, dpi);
+    } catch (const std::exception& e) {
+        app::ShowMessage(QString::fromStdString(e.what()));
+        return std::make_unique<ie::Document>();
+    }
+}
 
 // The page gets its size only when the page control lays it out, so fit again after that.
 void fitOnceLaidOut(TabImageView* view) {
@@ -89,33 +110,56 @@ VariantView* TEditorTabs::createView(TCloseTabSheet* sheet, bool visible) {
     return view;
 }
 
+TCloseTabSheet* TEditorTabs::tabOfFile(const QString& name, int page) const {
+    for (int i = 0; i < tabCount(); ++i) {
+        TCloseTabSheet* sheet = tab(i);
+        const auto views = sheet->views();
+        const bool samePage = isProjectFileName(name) || sheet->fPageIndex == page;
+        if (samePage
+            && (sameFile(sheet->fOriginalFileName, name)
+                || (!views.empty() && sameFile(views.front()->TheFileName, name))))
+            return sheet;
+    }
+    return nullptr;
+}
+
+std::vector<TabVariant> TEditorTabs::loadOrReport(const QString& name, int page) {
+    std::vector<TabVariant> variants;
+    try {
+        variants = loadTabContent(name, page);
+        if (variants.empty() || variants.front().document->layers().isEmpty())
+            throw ie::Error("The file holds no image");
+    } catch (const std::exception& e) {
+        app::ShowMessage(Translate("Unable to open file:") + "\r\n" + name + "\r\n"
+            + QString::fromStdString(e.what()));
+        variants.clear();
+    }
+    return variants;
+}
+
 VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInFile, bool NewImage,
     int NewImageWidth, int NewImageHeight, int NewImageBodyType,
     const QColor& NewImageCustomBodyColor, int NewImageDPI) {
-    if (!NewImage) m_host.addRecentFile(Name);
-    m_host.optionFields().fOpenFile_RecentFolder = QFileInfo(Name).path();
-    // Camera RAW files open with the default decoding parameters until the RAW import dialog
-    // asks for them.
-    TCloseTabSheet* sheet = createSheet(Name);
     std::vector<TabVariant> variants;
-    const bool load = !NewImage && QFileInfo::exists(Name);
-    if (load) {
-        try {
-            variants = loadTabContent(Name, ImageIndexInFile);
-        } catch (const std::exception&) {
-            app::ShowMessage(Translate("Unable to open file:") + "\r\n" + Name);
+    if (!NewImage) {
+        // A file that is open already gets its tab back instead of a second copy.
+        if (TCloseTabSheet* open = tabOfFile(Name, ImageIndexInFile)) {
+            m_pages->setCurrentWidget(open);
+            return open->visibleView();
         }
+        // Camera RAW files open with the default decoding parameters until the RAW import
+        // dialog asks for them. A file that fails leaves no tab and stays out of the recent list.
+        variants = loadOrReport(Name, ImageIndexInFile);
+        if (variants.empty()) return nullptr;
+        m_host.addRecentFile(Name);
     } else {
-        try {
-            variants.push_back(
-                TabVariant { newBlankDocument(NewImageWidth, NewImageHeight, NewImageBodyType,
-                                 NewImageCustomBodyColor, NewImageDPI),
-                    {} });
-        } catch (const std::exception& e) {
-            app::ShowMessage(QString::fromStdString(e.what()));
-        }
+        variants.push_back(TabVariant { blankDocument(NewImageWidth, NewImageHeight,
+                                            NewImageBodyType, NewImageCustomBodyColor, NewImageDPI),
+            {} });
     }
-    if (variants.empty()) variants.push_back(TabVariant { std::make_unique<ie::Document>(), {} });
+    m_host.optionFields().fOpenFile_RecentFolder = QFileInfo(Name).path();
+    TCloseTabSheet* sheet = createSheet(Name);
+    sheet->fPageIndex = NewImage ? 0 : ImageIndexInFile;
     VariantView* last = nullptr;
     for (std::size_t i = 0; i < variants.size(); ++i) {
         last = createView(sheet, i == 0);
@@ -143,7 +187,7 @@ void TEditorTabs::UpdatePageCaptionAndHint(int PageInd) {
         caption = info.fileName();
         hint = name;
     } else {
-        caption = info.completeBaseName();
+        caption = pageName(info.completeBaseName(), sheet->fPageIndex);
         hint = caption;
     }
     if (sheet->isModified()) caption += " *";

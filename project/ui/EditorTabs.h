@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QToolButton;
 
@@ -16,6 +17,7 @@ class TCloseTabSheet;
 class TEditorPageControl;
 class TfrmTabsList;
 class VariantView;
+struct TabVariant;
 
 /// What the tabs need from the main window.
 class EditorTabsHost {
@@ -50,6 +52,8 @@ public:
 
     /// Opens `Name` (page `ImageIndexInFile`), or a new image when `NewImage`, into a new tab
     /// after the active one. Returns the last view created, or none when nothing was opened.
+    /// A file (page) open already is not opened again: its tab becomes active and its view is
+    /// returned. A file that fails to open is reported with the reason and leaves no tab.
     VariantView* CreateEditorTab(const QString& Name, int ImageIndexInFile, bool NewImage,
         int NewImageWidth, int NewImageHeight, int NewImageBodyType,
         const QColor& NewImageCustomBodyColor, int NewImageDPI);
@@ -81,7 +85,12 @@ public:
     bool ClosingAllTabs = false;
     bool NoToAllClicked = false;
 
+    /// The tab showing page `page` of file `name` (any page of a project), or none.
+    TCloseTabSheet* tabOfFile(const QString& name, int page) const;
+
 private:
+    /// The variants of page `page` of `name`; none, after telling the user why, when it fails.
+    std::vector<TabVariant> loadOrReport(const QString& name, int page);
     TCloseTabSheet* createSheet(const QString& name);
     VariantView* createView(TCloseTabSheet* sheet, bool visible);
     void configureView(VariantView* view);

@@ -54,7 +54,7 @@ void TFileActions::saveAs() {
     TCloseTabSheet* tab = m_ctx.tabs->activeTab();
     const VariantView* view = m_ctx.tabs->ActiveImageEnView();
     if (!tab || !view) return;
-    if (!confirmedProjectFolder(baseNameOf(view->fileNameOrProposed()), false)) return;
+    if (!confirmedProjectFolder(baseNameOf(proposedProjectName(*tab)), false)) return;
     const QString target
         = projectTarget(folderDialog().folder(), folderDialog().EdFileName->text());
     // Declining to rewrite saves nothing: the Tags stay 0, so a closing tab keeps its work.

@@ -30,16 +30,27 @@ using app::Translate;
 
 namespace {
 
-// Two chain links: the keep-proportions toggle.
-QIcon linkIcon(const QColor& color) {
+// The keep-proportions toggle: two joined chain links when on, the links apart and dimmed when
+// off, so the state shows whatever the style does with a checked button.
+QPixmap chainPixmap(const QColor& color, bool joined) {
     QPixmap pixmap(20, 20);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(color, 2));
-    p.drawRoundedRect(QRectF(6, 1.5, 8, 9), 4, 4);
-    p.drawRoundedRect(QRectF(6, 9.5, 8, 9), 4, 4);
-    return QIcon(pixmap);
+    const double gap = joined ? 0 : 2.5;
+    p.drawRoundedRect(QRectF(6, 1.5 - gap, 8, 9), 4, 4);
+    p.drawRoundedRect(QRectF(6, 9.5 + gap, 8, 9), 4, 4);
+    return pixmap;
+}
+
+QIcon linkIcon(const QColor& color) {
+    QColor dim = color;
+    dim.setAlphaF(0.45);
+    QIcon icon;
+    icon.addPixmap(chainPixmap(color, true), QIcon::Normal, QIcon::On);
+    icon.addPixmap(chainPixmap(dim, false), QIcon::Normal, QIcon::Off);
+    return icon;
 }
 
 QWidget* panel(const char* name) {
@@ -267,6 +278,7 @@ void TFormFolderAndFormatSelection::FormShow() {
     btRenameFolder->setText(Translate("Rename"));
     CheckBox1->setText(Translate("If a file with the same name exists, keep both files"));
     btnLink->setToolTip(Translate("Keep proportions"));
+    btnLink->setAccessibleName(btnLink->toolTip());
     cmbImageFormatsChange();
     UpdateOkButton();
     showFolderInTree();

@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "project/ProjectFile.h"
+#include "project/TargetNames.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/TabContent.h"
 #include "project/ui/VariantView.h"
@@ -23,7 +24,8 @@ QString proposedProjectName(const TCloseTabSheet& tab) {
     const QString name = views.front()->fileNameOrProposed();
     if (name.isEmpty()) return {};
     const QFileInfo info(name);
-    return info.path() + "/" + info.completeBaseName() + ".vstl";
+    const int page = isProjectFileName(name) ? 0 : tab.fPageIndex;
+    return info.path() + "/" + pageName(info.completeBaseName(), page) + ".vstl";
 }
 
 std::vector<Variant> tabVariants(const TCloseTabSheet& tab, const QString& fileName) {

@@ -58,6 +58,14 @@ QPixmap thumbnailPixmap(const ie::LayerStack& layers, int side, double ratio) {
     }
 }
 
+// The thumbnail `list` shows for `view`, at the list window's pixel ratio.
+QPixmap thumbnailOf(const VariantView& view, const QWidget& list) {
+    const int side = variantThumbnailSide(VariantListDelegate::kItemHeight);
+    const QWidget* window = list.window();
+    const double ratio = window ? window->devicePixelRatioF() : 1.0;
+    return thumbnailPixmap(view.document().layers(), int(std::nearbyint(side * ratio)), ratio);
+}
+
 void warn(const QString& text) {
     app::TranslatedMessageDlg(text, app::TMsgDlgType::mtWarning, app::mbOK);
 }
@@ -73,6 +81,9 @@ TVariantsController::TVariantsController(TVariantsPanel& panel, const PanelConte
             = QInputDialog::getText(m_panel.window(), title, prompt, QLineEdit::Normal, text, &ok);
         return ok ? std::optional(answer) : std::nullopt;
     };
+    m_thumbnailTimer.setSingleShot(true);
+    m_thumbnailTimer.setInterval(150);
+    connect(&m_thumbnailTimer, &QTimer::timeout, this, [this] { refreshOutdatedThumbnail(); });
     connectPanel();
 }
 
@@ -156,16 +167,12 @@ void TVariantsController::lbVersionsUpdate() {
     p.lbVersions->setUpdatesEnabled(false);
     p.lbVersions->clear();
     if (TCloseTabSheet* tab = m_ctx.tabs.activeTab()) {
-        const int side = variantThumbnailSide(VariantListDelegate::kItemHeight);
-        const QWidget* window = p.lbVersions->window();
-        const double ratio = window ? window->devicePixelRatioF() : 1.0;
         const auto views = tab->views();
         int visible = -1;
         for (std::size_t i = 0; i < views.size(); ++i) {
             auto* item = new QListWidgetItem(views[i]->VersionName, p.lbVersions);
-            item->setData(Qt::DecorationRole,
-                thumbnailPixmap(
-                    views[i]->document().layers(), int(std::nearbyint(side * ratio)), ratio));
+            item->setData(Qt::DecorationRole, thumbnailOf(*views[i], *p.lbVersions));
+            followImageChanges(views[i]);
             if (visible < 0 && !views[i]->isHidden()) visible = int(i);
         }
         p.lbVersions->setCurrentRow(visible);
@@ -358,6 +365,27 @@ void TVariantsController::showContextMenu(const QPoint& pos) {
     p.miCreateVersionsUsingPresets->setEnabled(p.btnCreateVersionsUsingPresets->isEnabled());
     p.miRenameVersion->setEnabled(p.lbVersions->currentRow() >= 0);
     p.pmVersions->popup(p.lbVersions->viewport()->mapToGlobal(pos));
+}
+
+void TVariantsController::followImageChanges(VariantView* view) {
+    static const char* const kFollowed = "vstThumbnailFollowed";
+    if (view->property(kFollowed).toBool()) return;
+    view->setProperty(kFollowed, true);
+    connect(view->imageView(), &ie::ImageView::imageChanged, this, [this, view] {
+        if (m_outdated && m_outdated != view) refreshOutdatedThumbnail();
+        m_outdated = view;
+        m_thumbnailTimer.start();
+    });
+}
+
+void TVariantsController::refreshOutdatedThumbnail() {
+    VariantView* view = m_outdated;
+    m_outdated = nullptr;
+    TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+    if (!view || !tab || m_filling) return;
+    const int row = indexOfView(*tab, view);
+    QListWidgetItem* item = row >= 0 ? m_panel.lbVersions->item(row) : nullptr;
+    if (item) item->setData(Qt::DecorationRole, thumbnailOf(*view, *m_panel.lbVersions));
 }
 
 } // namespace vst::project

@@ -5,6 +5,8 @@
 #include "project/ui/PanelContext.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 #include <functional>
 
 namespace vst::project {
@@ -52,6 +54,9 @@ private:
     void variantsChanged();
     void configureCopy(VariantView& copy, const VariantView& source) const;
     void showContextMenu(const QPoint& pos);
+    /// Redraws the thumbnail of a variant whose image changed (a placed layer, undo, redo ...).
+    void followImageChanges(VariantView* view);
+    void refreshOutdatedThumbnail();
 
     TVariantsPanel& m_panel;
     PanelContext m_ctx;
@@ -60,6 +65,9 @@ private:
     bool m_pressLeft = false;
     std::function<void()> m_createFromPresets;
     std::function<void()> m_editPresets;
+    // Changes come in bursts (a brush stroke): the thumbnail is redrawn once they pause.
+    QTimer m_thumbnailTimer;
+    QPointer<VariantView> m_outdated;
 };
 
 } // namespace vst::project

@@ -69,6 +69,10 @@ void TVariantsPanel::translateTexts() {
     btAddVersion->setToolTip(Translate("Duplicate as Variant"));
     btnSetAsMainVersion->setToolTip(Translate("Set As Default"));
     btnRemoveVersion->setToolTip(Translate("Remove Variant"));
+    // The buttons show only icons: their hints are their names.
+    for (QToolButton* b : { btnCreateVersionsUsingPresets, btnPresetEditor, btAddVersion,
+             btnSetAsMainVersion, btnRemoveVersion })
+        b->setAccessibleName(b->toolTip().trimmed());
     miCreateVersionsUsingPresets->setText(btnCreateVersionsUsingPresets->toolTip());
     miAddVersion->setText(btAddVersion->toolTip());
     miSetAsMainVersion->setText(btnSetAsMainVersion->toolTip());

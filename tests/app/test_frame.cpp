@@ -214,6 +214,8 @@ TEST_F(FrameTest, TheZoomBoxTakesWholePercentagesAndIgnoresTheRest) {
         box->setText(typed);
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_DOUBLE_EQ(view->zoom(), zoom) << typed;
+        // Text that is no zoom gives way to the zoom the view has.
+        EXPECT_EQ(zoomBox(), QString::number(zoom) + "%") << typed;
     }
     EXPECT_EQ(zoomBox(), "150%");
 

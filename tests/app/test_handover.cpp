@@ -65,6 +65,7 @@ bool sendWhileServing(const QByteArray& message, const QString& folder) {
     while (!done && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     client.join();
+    QCoreApplication::processEvents(); // the handler runs from a queued call
     return sent;
 }
 
@@ -90,4 +91,31 @@ TEST(SingleInstance, TheSecondStartFindsTheLockAndHandsOver) {
 TEST(SingleInstance, WithoutARunningInstanceNothingIsSent) {
     QTemporaryDir dir;
     EXPECT_FALSE(sendToRunningInstance(encodeRestoreInstance(), dir.path(), 200));
+}
+
+TEST(SingleInstance, TheHandlerRunsOnceTheSenderHasItsAnswer) {
+    // Opening a file that fails shows a modal box from the handler. Run inside the socket's
+    // signal, the box's event loop would see the sender leave and free the socket under that
+    // signal; so the record is answered and the connection closed before the handler runs.
+    QTemporaryDir dir;
+    TSingleInstance first(dir.path());
+    ASSERT_TRUE(first.tryLock());
+    std::atomic<bool> answered = false;
+    std::vector<bool> answeredBeforeHandling;
+    ASSERT_TRUE(first.listen([&](const InstanceMessage&) {
+        QElapsedTimer box;
+        box.start();
+        while (!answered && box.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        answeredBeforeHandling.push_back(answered);
+    }));
+    std::thread second([&] {
+        answered = sendToRunningInstance(encodeCopyData("/tmp/cut.jpg", 1), dir.path(), 5000);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (answeredBeforeHandling.empty() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    second.join();
+    EXPECT_EQ(answeredBeforeHandling, std::vector<bool> { true });
 }

@@ -155,6 +155,32 @@ TEST_F(MainFormTest, NewTabsGoAfterTheActiveOneAndCaptionsFollowTheFileKind) {
     EXPECT_EQ(tabs.ActiveImageEnView()->VersionName, "Original");
 }
 
+TEST_F(MainFormTest, PagesAreNamedByNumberAndAFileOpenAlreadyIsNotOpenedTwice) {
+    const QString b = pages("b.tif", 3);
+    auto f = form();
+    auto& tabs = f->editorTabs();
+    f->WMDropFiles({ b });
+    QStringList captions;
+    for (int i = 0; i < tabs.tabCount(); ++i)
+        captions << tabs.pgcEditor()->tabText(i);
+    EXPECT_EQ(captions, QStringList({ "b", "b (page 2)", "b (page 3)" }));
+    QString proposed;
+    f->fileActions().showFolderDialog = [&](vst::project::TFormFolderAndFormatSelection& d) {
+        proposed = d.EdFileName->text(); // then cancelled
+    };
+    tabs.pgcEditor()->setCurrentIndex(1);
+    f->ActionSaveExecute();
+    EXPECT_EQ(proposed, "b (page 2)");
+
+    // Opened again, from wherever: the tabs it has come to the front, no copies.
+    tabs.pgcEditor()->setCurrentIndex(0);
+    f->WMDropFiles({ b });
+    EXPECT_EQ(tabs.tabCount(), 3);
+    EXPECT_EQ(tabs.CreateEditorTab(b, 1, false, 0, 0, 0, Qt::white, 0), tabs.GetImageEnView(1));
+    EXPECT_EQ(tabs.pgcEditor()->currentIndex(), 1);
+    EXPECT_TRUE(m_presenter.shown.empty());
+}
+
 TEST_F(MainFormTest, CancelWhileClosingKeepsTheEarlierTabsAndStillSavesTheSettings) {
     auto f = form();
     auto& tabs = f->editorTabs();

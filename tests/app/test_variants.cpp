@@ -4,11 +4,13 @@
 
 #include "document/Document.h"
 #include "project/ui/ClosePageControl.h"
+#include "project/ui/FileActions.h"
 #include "project/ui/SaveProject.h"
 #include "project/ui/VariantListDelegate.h"
 #include "project/ui/VariantsController.h"
 #include "project/ui/VariantsPanel.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vst::project;
 
@@ -221,9 +224,10 @@ TEST_F(VariantsTest, SavingAndReopeningKeepsTheOrderAndTheNames) {
     ASSERT_EQ(viewNames(), expected);
     const QString project = path("variants.vstl");
     saveTabAsProject(tab(), project);
+    form->editorTabs().ActionCloseExecute(); // an open project would only come to the front
 
     form->WMDropFiles({ project });
-    ASSERT_EQ(form->editorTabs().tabCount(), 2);
+    ASSERT_EQ(form->editorTabs().tabCount(), 1);
     EXPECT_EQ(viewNames(), expected);
     EXPECT_EQ(listNames(), expected);
     EXPECT_EQ(vp().lbVersions->currentRow(), 0);
@@ -241,4 +245,39 @@ TEST_F(VariantsTest, TheListFollowsTheActiveTabAndShowsNoVariantsWithoutOne) {
     EXPECT_EQ(form->editorTabs().tabCount(), 0);
     EXPECT_EQ(vp().lbVersions->count(), 0);
     EXPECT_FALSE(vp().lblNoVariants->isHidden());
+}
+
+TEST_F(VariantsTest, TheThumbnailFollowsPlacedLayersUndoAndRedo) {
+    const auto thumbnail = [&] {
+        return vp().lbVersions->item(0)->data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    const auto settled = [&](const QImage& before) {
+        for (int i = 0; i < 50 && thumbnail() == before; ++i)
+            QTest::qWait(20);
+        return thumbnail();
+    };
+    const QImage photoOnly = thumbnail();
+    const QString red = path("red.png");
+    ie::Bitmap square(60, 40, ie::PixelFormat::Rgb24);
+    square.fill({ 255, 0, 0, 255 });
+    ie::io::saveImage(red.toStdString(), square);
+    form->fileActions().askPlaceFiles = [&](const QString&) { return QStringList { red }; };
+    form->action("ActionOpenAndPlace")->trigger();
+    const QImage placed = settled(photoOnly);
+    EXPECT_NE(placed, photoOnly);
+    form->action("ActionUndo")->trigger();
+    EXPECT_EQ(settled(placed), photoOnly);
+    form->action("ActionRedo")->trigger();
+    EXPECT_EQ(settled(photoOnly), placed);
+}
+
+TEST_F(VariantsTest, IconButtonsAreNamedByTheirHints) {
+    for (QToolButton* b : { vp().btAddVersion, vp().btnSetAsMainVersion, vp().btnRemoveVersion,
+             vp().btnCreateVersionsUsingPresets, vp().btnPresetEditor }) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), b->toolTip().trimmed())
+            << b->objectName().toStdString();
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+    }
 }

@@ -158,9 +158,37 @@ TEST(Cli, PagesAreReachableByIndex) {
     const Bitmap p2 = io::loadImage(dir + "/p2.png").bitmap;
     EXPECT_EQ(p2.width(), 22);
     EXPECT_EQ(p2.pixel(3, 3), (Rgba { 160, 10, 200, 255 }));
-    const auto beyond
-        = runCli("convert " + q(dir + "/multi.tif") + " " + q(dir + "/p9.png") + " --page 9");
-    EXPECT_NE(beyond.code, 0);
+    // Pages count from 0, in the usage and in the message about a page past the last.
+    for (const char* command : { "convert", "info" }) {
+        const std::string out = std::string(command) == "convert" ? " " + q(dir + "/p.png") : "";
+        const auto beyond
+            = runCli(std::string(command) + " " + q(dir + "/multi.tif") + out + " --page 3");
+        EXPECT_NE(beyond.code, 0);
+        EXPECT_NE(beyond.output.find("--page 3 does not exist"), std::string::npos)
+            << beyond.output;
+        EXPECT_NE(beyond.output.find("counted from 0 (0 to 2)"), std::string::npos)
+            << beyond.output;
+    }
+    EXPECT_NE(runCli("--help").output.find("Pages (--page) count from 0."), std::string::npos);
+}
+
+TEST(Cli, HelpPrintsTheUsageAndSucceeds) {
+    for (const char* ask : { "--help", "-h", "help" }) {
+        const auto r = runCli(ask);
+        EXPECT_EQ(r.code, 0) << ask;
+        EXPECT_EQ(r.output.rfind("usage: vistrelune-cli COMMAND", 0), 0u) << ask << r.output;
+    }
+    // A command's own usage keeps its lines: one operation a line.
+    const auto proc = runCli("proc");
+    EXPECT_NE(proc.code, 0);
+    EXPECT_NE(proc.output.find("operations:\n  "), std::string::npos) << proc.output;
+}
+
+TEST(Cli, InfoOnAFolderSaysItIsAFolder) {
+    const std::string dir = vst::test::scratchDir("cli-folder");
+    const auto r = runCli("info " + q(dir));
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.output.find("it is a folder, not a file"), std::string::npos) << r.output;
 }
 
 TEST(Cli, ResizeAndScale) {

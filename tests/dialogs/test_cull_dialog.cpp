@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,10 +240,30 @@ TEST(FolderPanelTest, ShowsTheFolderInTheTreeAndReportsOnlyAFolderPickedThere) {
     QString chosen;
     panel.onFolderChosen = [&](const QString& folder) { chosen = folder; };
     panel.setFolder(dir.path());
-    const auto* model = static_cast<const QFileSystemModel*>(panel.IEFolderTree1->model());
+    const auto* model = qobject_cast<const QFileSystemModel*>(panel.IEFolderTree1->model());
+    ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->filePath(panel.IEFolderTree1->currentIndex()), dir.path());
     EXPECT_TRUE(chosen.isEmpty());
     panel.IEFolderTree1->setCurrentIndex(model->index(sub));
     EXPECT_EQ(chosen, sub);
     EXPECT_EQ(panel.folder(), sub);
+}
+
+TEST(FolderPanelTest, ADeepFolderKeepsTheTreeAtItsLeftEdge) {
+    QTemporaryDir dir;
+    QString deep = dir.path();
+    for (int level = 0; level < 8; ++level)
+        deep += "/a folder with a long name, level " + QString::number(level);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    FolderPanel panel;
+    panel.resize(180, 300);
+    panel.show();
+    panel.setFolder(deep);
+    QTreeView* tree = panel.IEFolderTree1;
+    // The folders are listed in the background; the tree follows as they come.
+    for (int i = 0; i < 100 && tree->horizontalScrollBar()->maximum() == 0; ++i)
+        QTest::qWait(10);
+    QTest::qWait(50);
+    ASSERT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the names fit: nothing to test";
+    EXPECT_EQ(tree->horizontalScrollBar()->value(), 0);
 }

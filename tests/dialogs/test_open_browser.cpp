@@ -58,8 +58,7 @@ TEST_F(OpenThroughBrowser, OpensMarkedFilesInStripOrderWithAllPages) {
     form->fields().fOpenFile_RecentFolder = photos;
 
     QTimer::singleShot(0, form.get(), [&] {
-        auto* browser = form->findChild<TFormCullAndOpenDialog*>();
-        ASSERT_NE(browser, nullptr);
+        auto* browser = &form->cullAndOpenDialog();
         browser->stripModel().setMarked({ 2, 0 }, true); // c.png and a.tif
         browser->findChild<QPushButton*>("Button1")->click();
     });
@@ -72,7 +71,7 @@ TEST_F(OpenThroughBrowser, OpensMarkedFilesInStripOrderWithAllPages) {
 
     bool openMarked = false, otherMarked = true;
     QTimer::singleShot(0, form.get(), [&] {
-        auto* browser = form->findChild<TFormCullAndOpenDialog*>();
+        auto* browser = &form->cullAndOpenDialog();
         const FolderStripModel& model = browser->stripModel();
         EXPECT_EQ(model.markedCount(), 0);
         openMarked = model.index(2).data(FolderStripModel::AlreadyOpenRole).toBool();
@@ -95,7 +94,7 @@ TEST_F(OpenThroughBrowser, DeviceFilesThatCannotBeCopiedAreEachReported) {
     const auto form = newForm();
     form->fields().fOpenFile_RecentFolder = phone;
     QTimer::singleShot(0, form.get(), [&] {
-        auto* browser = form->findChild<TFormCullAndOpenDialog*>();
+        auto* browser = &form->cullAndOpenDialog();
         browser->stripModel().setAllMarked(true);
         browser->findChild<QPushButton*>("Button1")->click();
     });

@@ -183,12 +183,15 @@ TEST(FileAssociations, DesktopEntryAndXdgMimeCall) {
     const QString apps = dir.filePath("share/applications");
     QString program;
     QStringList arguments;
+    QStringList programs;
     setFileAssociations(
         apps, "/opt/my \"app\"/vistrelune", [&](const QString& p, const QStringList& a) {
+            programs << p;
             program = p;
             arguments = a;
             return true;
         });
+    EXPECT_EQ(programs, QStringList({ "update-mime-database", "xdg-mime" }));
     QFile entry(apps + "/vistrelune.desktop");
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
@@ -197,6 +200,20 @@ TEST(FileAssociations, DesktopEntryAndXdgMimeCall) {
     EXPECT_EQ(program, "xdg-mime");
     EXPECT_EQ(arguments.mid(0, 3), QStringList({ "default", "vistrelune.desktop", "image/jpeg" }));
     EXPECT_EQ(arguments.size(), 2 + associatedMimeTypes().size());
+    // Our own projects too: their type, glob and icon are declared beside the applications.
+    EXPECT_EQ(arguments.last(), "application/x-vistrelune-project");
+    EXPECT_TRUE(text.contains("application/x-vistrelune-project;\n"));
+    QFile package(dir.filePath("share/mime/packages/vistrelune.xml"));
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(package.readAll());
+    EXPECT_TRUE(xml.contains("<glob pattern=\"*.vstl\"/>"));
+    EXPECT_TRUE(xml.contains("<icon name=\"application-x-vistrelune-project\"/>"));
+    EXPECT_TRUE(
+        QFileInfo(
+            dir.filePath(
+                "share/icons/hicolor/scalable/mimetypes/application-x-vistrelune-project.svg"))
+            .size()
+        > 0);
 
     EXPECT_THROW(setFileAssociations(apps, "/x", [](auto&&, auto&&) { return false; }), ie::Error);
 }

@@ -1,6 +1,7 @@
 #include "ProjectTestSupport.h"
 #include "support/RunCommand.h"
 
+#include "imaging/Error.h"
 #include "io/ImageIO.h"
 #include "layers/Compositor.h"
 #include "layers/LayeredPsd.h"
@@ -98,6 +99,40 @@ TEST(ProjectExport, OriginalAndSkyAsJpeg) {
     // Declining to overwrite skips the variant.
     o.overwrite = [](const std::string&) { return false; };
     EXPECT_TRUE(exportProject(variants, o).empty());
+}
+
+TEST(ProjectExport, LongNamesAreCutToFitAndStayApart) {
+    const std::string dir = vst::test::scratchDir("export-long");
+    std::vector<Variant> v = originalAndSky();
+    v.push_back(pt::photoVariant("Sea", 64, 48, 3));
+    // Two names that differ only past where a file name must end; "ü" takes two bytes.
+    v[1].VersionName = QString(300, u'ü') + "a";
+    v[2].VersionName = QString(300, u'ü') + "b";
+    const auto written = exportProject(v, options(dir, ".png"));
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[0], dir + "/trip.png");
+    for (std::size_t i = 1; i < written.size(); ++i) {
+        const std::string name = fs::path(written[i]).filename().string();
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name.substr(name.size() - 6), "~" + std::to_string(i) + ".png");
+        EXPECT_FALSE(QString::fromStdString(name).contains(QChar::ReplacementCharacter));
+    }
+    EXPECT_NE(written[1], written[2]);
+}
+
+TEST(ProjectExport, OneTargetThatFailsIsReportedAndTheOthersAreWritten) {
+    const std::string dir = vst::test::scratchDir("export-fail");
+    // A folder stands where the main variant's file would go.
+    fs::create_directories(dir + "/trip.png/inside");
+    try {
+        exportProject(originalAndSky(), options(dir, ".png"));
+        ADD_FAILURE() << "the failure was not reported";
+    } catch (const ie::Error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(dir + "/trip.png"), std::string::npos) << what;
+        EXPECT_EQ(what.find(".tmp"), std::string::npos) << "names a temporary file: " << what;
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir + "/trip_Sky.png"));
 }
 
 // PNG gets the merged layers, never the paths; a mask on layer 1 leaves the background

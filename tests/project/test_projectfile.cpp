@@ -99,7 +99,11 @@ TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
         saveProject(path, big);
     } catch (const ie::Error& e) {
         threw = true;
-        EXPECT_NE(std::string(e.what()).find("Cannot write file"), std::string::npos) << e.what();
+        // The user's file is named, never the temporary one beside it.
+        EXPECT_NE(
+            std::string(e.what()).find("Cannot write file \"" + path + "\""), std::string::npos)
+            << e.what();
+        EXPECT_EQ(std::string(e.what()).find(".tmp"), std::string::npos) << e.what();
     }
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);

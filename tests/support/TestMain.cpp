@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen, unless a test runs part of itself on a real display (VST_TEST_PLATFORM=xcb).
+    const char* platform = std::getenv("VST_TEST_PLATFORM");
+    ::setenv("QT_QPA_PLATFORM", platform ? platform : "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     std::error_code ec;

@@ -382,7 +382,7 @@ TEST_F(FileCommandsTest, SetFileAssociationsAsksFirst) {
     EXPECT_EQ(presenter.shown[0].text,
         "Do you want to set Vistrelune as default application for all supported image formats?");
     h.files.ActionSetFileAssociationsExecute();
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(started, 2); // the MIME database update for projects, then xdg-mime
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("applications/vistrelune.desktop")));
 }
 

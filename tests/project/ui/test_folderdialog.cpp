@@ -6,6 +6,7 @@
 #include "project/ui/FormatParamsDialog.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,6 +143,16 @@ TEST_F(FolderDialogTest, LinkedSizeFieldsFollowEachOther) {
     EXPECT_FALSE(d.EdWidth->isEnabled());
     EXPECT_FALSE(d.cmbSizeType->isEnabled());
     EXPECT_FALSE(d.btnLink->isEnabled());
+}
+
+TEST_F(FolderDialogTest, TheLinkToggleIsNamedAndShowsItsState) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d.btnLink);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "Keep proportions");
+    // Whatever the style does with a checked button, the icon itself differs.
+    const QIcon icon = d.btnLink->icon();
+    EXPECT_NE(icon.pixmap(20, QIcon::Normal, QIcon::On).toImage(),
+        icon.pixmap(20, QIcon::Normal, QIcon::Off).toImage());
 }
 
 TEST_F(FolderDialogTest, ParametersButtonAndTheFormatDialogs) {
