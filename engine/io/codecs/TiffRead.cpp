@@ -5,6 +5,7 @@
 #include "DecodeLimits.h"
 #include "LabColor.h"
 #include "TiffHandle.h"
+#include "TiffSamples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +30,18 @@ struct Layout {
     bool jpegToRgb = false; ///< JPEG-compressed YCbCr that libjpeg turns into RGB
     bool lab = false; ///< CIE L*a*b* samples, turned into sRGB
     LabCoding labCoding = LabCoding::Signed;
+    bool planar = false; ///< each sample in a plane of its own
+    bool widen = false; ///< 9- to 15-bit or floating-point samples, made 16-bit
+    bool floats = false;
     PixelFormat format = PixelFormat::None; ///< None: decoded through libtiff's RGBA reader
-    std::size_t rowBytes = 0; ///< one decoded row, all samples
+    std::size_t rowBytes = 0; ///< one decoded row, all samples interleaved
+
+    int planes() const { return planar ? spp : 1; }
+    /// Bytes of one row of one plane, as libtiff decodes it.
+    std::size_t planeRowBytes() const {
+        return (std::size_t(width) * std::size_t(spp / planes()) * std::size_t(bps) + 7) / 8;
+    }
+    bool sixteenBit() const { return bps == 16 || widen; }
 };
 
 std::uint16_t field16(TIFF* tif, ttag_t tag, std::uint16_t fallback) {
@@ -62,27 +73,31 @@ void findAlpha(TIFF* tif, Layout& l) {
 PixelFormat directFormat(TIFF* tif, Layout& l) {
     const std::uint16_t planar = field16(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     const std::uint16_t sampleFormat = field16(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
-    if ((l.spp > 1 && planar != PLANARCONFIG_CONTIG)
-        || (sampleFormat != SAMPLEFORMAT_UINT && sampleFormat != SAMPLEFORMAT_VOID))
+    l.floats = sampleFormat == SAMPLEFORMAT_IEEEFP;
+    if (l.floats ? l.bps != 32 && l.bps != 64
+                 : sampleFormat != SAMPLEFORMAT_UINT && sampleFormat != SAMPLEFORMAT_VOID)
         return PixelFormat::None;
-    const bool eight = l.bps == 8, sixteen = l.bps == 16;
+    l.planar = l.spp > 1 && planar == PLANARCONFIG_SEPARATE;
+    if (l.planar && l.bps % 8 != 0) return PixelFormat::None;
+    l.widen = l.floats || (l.bps > 8 && l.bps < 16);
+    const bool eight = l.bps == 8 && !l.floats, sixteen = l.sixteenBit();
     switch (l.photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
         l.colorSamples = 1;
         l.invert = l.photometric == PHOTOMETRIC_MINISWHITE;
         findAlpha(tif, l);
-        if (l.bps == 1 && l.spp == 1) return PixelFormat::Bw1;
+        if (l.bps == 1 && l.spp == 1 && !l.floats) return PixelFormat::Bw1;
         return eight ? PixelFormat::Gray8 : sixteen ? PixelFormat::Gray16 : PixelFormat::None;
     case PHOTOMETRIC_PALETTE:
         l.colorSamples = 1;
-        if (l.spp != 1 || (l.bps != 1 && l.bps != 2 && l.bps != 4 && l.bps != 8))
+        if (l.spp != 1 || l.floats || (l.bps != 1 && l.bps != 2 && l.bps != 4 && l.bps != 8))
             return PixelFormat::None;
         return PixelFormat::Palette8;
     case PHOTOMETRIC_YCBCR:
         // libjpeg converts JPEG-compressed YCbCr to RGB for us; other YCbCr goes the RGBA way.
         if (field16(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) != COMPRESSION_JPEG || !eight
-            || l.spp != 3)
+            || l.planar || l.spp != 3)
             return PixelFormat::None;
         l.jpegToRgb = true;
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
@@ -163,7 +178,8 @@ Layout readLayout(const TiffHandle& t) {
     checkClaims(t, l);
     l.format = directFormat(tif, l);
     // Guard against layouts where libtiff's idea of a row differs from ours.
-    if (l.format != PixelFormat::None && std::uint64_t(TIFFScanlineSize64(tif)) != l.rowBytes)
+    if (l.format != PixelFormat::None
+        && std::uint64_t(TIFFScanlineSize64(tif)) != l.planeRowBytes())
         l.format = PixelFormat::None;
     return l;
 }
@@ -183,7 +199,7 @@ Bands stripBands(const TiffHandle& t, const Layout& l) {
     TIFFGetFieldDefaulted(t.get(), TIFFTAG_ROWSPERSTRIP, &b.rows);
     b.rows = std::clamp<std::uint32_t>(b.rows, 1, l.height);
     b.count = int((l.height + b.rows - 1) / b.rows);
-    if (TIFFNumberOfStrips(t.get()) < std::uint32_t(b.count))
+    if (TIFFNumberOfStrips(t.get()) < std::uint32_t(b.count) * std::uint32_t(l.planes()))
         t.fail("the TIFF file lacks image strips");
     return b;
 }
@@ -194,12 +210,13 @@ Bands tileBands(const TiffHandle& t, const Layout& l) {
     std::uint32_t tw = 0, th = 0;
     TIFFGetField(t.get(), TIFFTAG_TILEWIDTH, &tw);
     TIFFGetField(t.get(), TIFFTAG_TILELENGTH, &th);
+    const int samples = l.spp / l.planes();
     if (tw == 0 || th == 0 || tw > Plane::kMaxSide || th > Plane::kMaxSide
-        || (std::size_t(tw) * l.spp * l.bps) % 8 != 0)
+        || (std::size_t(tw) * samples * l.bps) % 8 != 0)
         t.fail("the TIFF tile size is invalid");
     b.tileWidth = tw;
     b.rows = std::min(th, l.height);
-    b.tileRowBytes = std::size_t(tw) * l.spp * l.bps / 8;
+    b.tileRowBytes = std::size_t(tw) * samples * l.bps / 8;
     if (std::uint64_t(TIFFTileRowSize64(t.get())) != b.tileRowBytes)
         t.fail("the TIFF tile layout is not supported");
     b.count = int((l.height + th - 1) / th);
@@ -208,15 +225,31 @@ Bands tileBands(const TiffHandle& t, const Layout& l) {
 
 using BandFn = std::function<void(int y0, int rows, const std::uint8_t* data)>;
 
+// Puts `rows` rows of one plane (`planeRowBytes` each) in their place in interleaved rows.
+void placePlane(const Layout& l, const std::uint8_t* src, int plane, std::size_t pixels,
+    std::size_t srcStride, std::size_t dstStride, std::uint32_t rows, std::uint8_t* dst) {
+    for (std::uint32_t r = 0; r < rows; ++r)
+        interleavePlane(src + r * srcStride, plane, l.spp, l.bps / 8, pixels, dst + r * dstStride);
+}
+
 void readStrips(
     const TiffHandle& t, const Layout& l, const Bands& g, int b0, int b1, const BandFn& onBand) {
     std::vector<std::uint8_t> buf(std::size_t(g.rows) * l.rowBytes);
+    std::vector<std::uint8_t> plane(l.planar ? std::size_t(g.rows) * l.planeRowBytes() : 0);
     for (int s = b0; s < b1; ++s) {
         const int y0 = int(std::uint32_t(s) * g.rows);
         const int rows = int(std::min<std::uint32_t>(g.rows, l.height - y0));
-        const auto want = tmsize_t(rows * l.rowBytes);
-        if (TIFFReadEncodedStrip(t.get(), std::uint32_t(s), buf.data(), want) != want)
-            t.fail("the image data is damaged or truncated (strip " + std::to_string(s) + ")");
+        const auto want = tmsize_t(rows * l.planeRowBytes());
+        for (int p = 0; p < l.planes(); ++p) {
+            const std::uint32_t strip = std::uint32_t(s + p * g.count);
+            std::uint8_t* into = l.planar ? plane.data() : buf.data();
+            if (TIFFReadEncodedStrip(t.get(), strip, into, want) != want)
+                t.fail(
+                    "the image data is damaged or truncated (strip " + std::to_string(strip) + ")");
+            if (l.planar)
+                placePlane(l, into, p, l.width, l.planeRowBytes(), l.rowBytes, std::uint32_t(rows),
+                    buf.data());
+        }
         onBand(y0, rows, buf.data());
     }
 }
@@ -228,19 +261,27 @@ void readTiles(
     TIFFGetField(t.get(), TIFFTAG_TILELENGTH, &th);
     std::vector<std::uint8_t> tile(g.tileRowBytes * th);
     std::vector<std::uint8_t> band(l.rowBytes * g.rows);
+    const std::size_t pixelBits = std::size_t(l.spp) * std::size_t(l.bps);
     for (int b = b0; b < b1; ++b) {
         const std::uint32_t y0 = std::uint32_t(b) * th;
         const std::uint32_t rows = std::min(th, l.height - y0);
-        for (std::uint32_t x0 = 0; x0 < l.width; x0 += g.tileWidth) {
-            if (TIFFReadTile(t.get(), tile.data(), x0, y0, 0, 0) < 0)
-                t.fail("the image data is damaged or truncated (tile at " + std::to_string(x0)
-                    + ", " + std::to_string(y0) + ")");
-            const std::size_t offset = std::size_t(x0) * l.spp * l.bps / 8;
-            const std::size_t bytes = std::min(g.tileRowBytes, l.rowBytes - offset);
-            for (std::uint32_t r = 0; r < rows; ++r)
-                std::memcpy(
-                    band.data() + r * l.rowBytes + offset, tile.data() + r * g.tileRowBytes, bytes);
-        }
+        for (std::uint32_t x0 = 0; x0 < l.width; x0 += g.tileWidth)
+            for (int p = 0; p < l.planes(); ++p) {
+                if (TIFFReadTile(t.get(), tile.data(), x0, y0, 0, tsample_t(p)) < 0)
+                    t.fail("the image data is damaged or truncated (tile at " + std::to_string(x0)
+                        + ", " + std::to_string(y0) + ")");
+                const std::size_t offset = std::size_t(x0) * pixelBits / 8;
+                const std::size_t pixels = std::min<std::size_t>(g.tileWidth, l.width - x0);
+                if (l.planar) {
+                    placePlane(l, tile.data(), p, pixels, g.tileRowBytes, l.rowBytes, rows,
+                        band.data() + offset);
+                    continue;
+                }
+                const std::size_t bytes = std::min(g.tileRowBytes, l.rowBytes - offset);
+                for (std::uint32_t r = 0; r < rows; ++r)
+                    std::memcpy(band.data() + r * l.rowBytes + offset,
+                        tile.data() + r * g.tileRowBytes, bytes);
+            }
         onBand(int(y0), int(rows), band.data());
     }
 }
@@ -291,8 +332,14 @@ void unpackIndices(const std::uint8_t* src, int bps, std::uint32_t width, std::u
 void convertRow(const Layout& l, const std::uint8_t* src, Bitmap& bmp, int y) {
     std::uint8_t* dst = bmp.mutableScanline(y);
     std::uint8_t* alpha = bmp.hasAlphaPlane() ? bmp.mutableAlphaLine(y) : nullptr;
-    const bool plain = l.spp == l.colorSamples && !l.invert && l.alphaIndex < 0 && !l.lab;
-    if (l.format == PixelFormat::Palette8 && l.bps < 8) {
+    const bool plain
+        = l.spp == l.colorSamples && !l.invert && l.alphaIndex < 0 && !l.lab && !l.widen;
+    if (l.widen) {
+        thread_local std::vector<std::uint16_t> wide;
+        wide.resize(std::size_t(l.width) * std::size_t(l.spp));
+        widenSamples(src, wide.size(), l.bps, l.floats, wide.data());
+        splitRow<std::uint16_t>(l, reinterpret_cast<const std::uint8_t*>(wide.data()), dst, alpha);
+    } else if (l.format == PixelFormat::Palette8 && l.bps < 8) {
         unpackIndices(src, l.bps, l.width, dst);
     } else if (plain || l.format == PixelFormat::Bw1) {
         std::memcpy(dst, src, bmp.rowBytes());
@@ -305,7 +352,7 @@ void convertRow(const Layout& l, const std::uint8_t* src, Bitmap& bmp, int y) {
         splitRow<std::uint8_t>(l, src, dst, alpha);
     }
     if (!l.lab) return;
-    if (l.bps == 16)
+    if (l.sixteenBit())
         labToSrgb(reinterpret_cast<std::uint16_t*>(dst), int(l.width), 3, l.labCoding);
     else
         labToSrgb(dst, int(l.width), 3, l.labCoding);
