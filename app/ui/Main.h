@@ -84,7 +84,7 @@ public:
     // View options.
     void ActionAlwaysOnTopExecute();
     void ActionRulersExecute();
-    void ZoomFilterClick(int filter);
+    void ZoomFilterClick(ie::ResampleFilter filter);
     void UpdateUnits();
     void UnitsMenuItemClick(QAction* sender);
 

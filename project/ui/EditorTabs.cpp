@@ -2,7 +2,7 @@
 
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
-#include "app/ui/TColorConversion.h"
+#include "app/ui/ViewOptions.h"
 #include "document/Document.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/CloseTabSheet.h"
@@ -74,12 +74,7 @@ TCloseTabSheet* TEditorTabs::createSheet(const QString& name) {
 }
 
 void TEditorTabs::configureView(VariantView* view) {
-    const app::TOptionFields& f = m_host.optionFields();
-    TabImageView* iv = view->imageView();
-    iv->setBackgroundColor(app::fromTColor(f.fBackgroundColor_Normal));
-    iv->setZoomFilter(f.fZoomFilter);
-    iv->setShowRulers(f.fCurrentShowRulers);
-    iv->setRulerUnits(f.fCurrentShowRulersUnits);
+    app::applyViewOptions(*view->imageView(), m_host.optionFields());
 }
 
 VariantView* TEditorTabs::createView(TCloseTabSheet* sheet, bool visible) {
@@ -97,7 +92,7 @@ VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInF
     // Camera RAW files open with the default decoding parameters until the RAW import dialog
     // asks for them.
     TCloseTabSheet* sheet = createSheet(Name);
-    std::vector<TabVariant> variants;
+    std::vector<Variant> variants;
     const bool load = !NewImage && QFileInfo::exists(Name);
     if (load) {
         try {
@@ -107,25 +102,23 @@ VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInF
         }
     } else {
         try {
-            variants.push_back(
-                TabVariant { newBlankDocument(NewImageWidth, NewImageHeight, NewImageBodyType,
-                                 NewImageCustomBodyColor, NewImageDPI),
-                    {} });
+            variants.emplace_back(newBlankDocument(NewImageWidth, NewImageHeight, NewImageBodyType,
+                NewImageCustomBodyColor, NewImageDPI));
         } catch (const std::exception& e) {
             app::ShowMessage(QString::fromStdString(e.what()));
         }
     }
-    if (variants.empty()) variants.push_back(TabVariant { std::make_unique<ie::Document>(), {} });
+    if (variants.empty()) variants.emplace_back();
     VariantView* last = nullptr;
     for (std::size_t i = 0; i < variants.size(); ++i) {
+        Variant& v = variants[i];
+        v.TheFileName = Name;
+        if (v.VersionName.isEmpty()) v.VersionName = Translate("Original");
+        v.document->setModified(false);
+        v.document->clearUndo();
         last = createView(sheet, i == 0);
-        last->TheFileName = Name;
-        last->VersionName = variants[i].VersionName;
-        variants[i].document->setModified(false);
-        variants[i].document->clearUndo();
-        last->setDocument(std::move(variants[i].document));
+        last->setVariant(std::move(v));
         fitOnceLaidOut(last->imageView());
-        if (last->VersionName.isEmpty()) last->VersionName = Translate("Original");
     }
     pgcEditorChange();
     return last;
@@ -152,12 +145,8 @@ void TEditorTabs::UpdatePageCaptionAndHint(int PageInd) {
 }
 
 void TEditorTabs::pgcEditorChange() {
-    if (VariantView* view = ActiveImageEnView()) {
-        const app::TOptionFields& f = m_host.optionFields();
-        view->imageView()->setShowRulers(f.fCurrentShowRulers);
-        view->imageView()->setRulerUnits(f.fCurrentShowRulersUnits);
-        view->imageView()->setZoomFilter(f.fZoomFilter);
-    }
+    if (VariantView* view = ActiveImageEnView())
+        app::applyViewOptions(*view->imageView(), m_host.optionFields());
     m_pages->setVisible(m_pages->count() > 0);
     m_pages->update();
     UpdatePageCaptionAndHint(-1);

@@ -2,9 +2,9 @@
 // with alpha split into (and merged from) the bitmap's alpha plane, and metadata in chunks.
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
+#include "../ParallelDeflate.h"
 #include "Codecs.h"
 #include "MetadataBlocks.h"
-#include "ParallelDeflate.h"
 #include "PngFilter.h"
 #include "PngRows.h"
 #include "StdioFile.h"
