@@ -5,6 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace ie {
+enum class ResampleFilter : int;
+}
+
 namespace vst::app {
 
 /// A colour as the settings store keeps it: 0x00BBGGRR (255 red, 65535 yellow).
@@ -33,7 +37,7 @@ struct TOptionFields {
     TWindowPlacement window;
     TColor fBackgroundColor_Normal = 2368032;
     TColor fBackgroundColor_FullScreen = 0;
-    int fZoomFilter = 0;
+    ie::ResampleFilter fZoomFilter {}; ///< None: the view draws plain
     QString fSaveFile_RecentExtension = ".jpg";
     QString fSaveFile_RecentFolder;
     QString fOpenFile_RecentFolder;

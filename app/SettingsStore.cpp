@@ -2,6 +2,7 @@
 
 #include "app/Translation.h"
 #include "imaging/Error.h"
+#include "imaging/Resample.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -18,6 +19,14 @@ SettingDef integer(const char* name, int F::*field, int min = INT_MIN, int max =
     d.integer = field;
     d.min = min;
     d.max = max;
+    return d;
+}
+
+SettingDef resampleFilter(const char* name, ie::ResampleFilter F::*field) {
+    SettingDef d { name, SettingKind::ResampleFilter };
+    d.resampleFilter = field;
+    d.min = 0;
+    d.max = ie::kResampleFilterCount - 1;
     return d;
 }
 
@@ -63,7 +72,7 @@ std::vector<SettingDef> buildSchema() {
         special("window_m", SettingKind::WindowMaximized),
         color("background_normal", &F::fBackgroundColor_Normal),
         color("background_fullscreen", &F::fBackgroundColor_FullScreen),
-        integer("zoomfilter", &F::fZoomFilter, 0, 18),
+        resampleFilter("zoomfilter", &F::fZoomFilter),
         special("CurrentLanguage", SettingKind::Language),
         string("SaveFile_RecentExtension", &F::fSaveFile_RecentExtension),
         string("SaveFile_RecentFolder", &F::fSaveFile_RecentFolder),
@@ -211,6 +220,10 @@ void readValue(const SettingDef& d, const QVariant& value, TOptionFields& f) {
     case SettingKind::Integer:
         if (const int v = readInteger(value); inRange(d, v)) f.*d.integer = v;
         break;
+    case SettingKind::ResampleFilter:
+        if (const int v = readInteger(value); inRange(d, v))
+            f.*d.resampleFilter = ie::ResampleFilter(v);
+        break;
     case SettingKind::Color:
         if (const int v = readInteger(value); inRange(d, v)) f.*d.color = TColor(v);
         break;
@@ -255,6 +268,8 @@ QVariant storedValue(const SettingDef& d, const TOptionFields& f) {
     switch (d.kind) {
     case SettingKind::Integer:
         return f.*d.integer;
+    case SettingKind::ResampleFilter:
+        return int(f.*d.resampleFilter);
     case SettingKind::Color:
         return int(f.*d.color);
     case SettingKind::Boolean:

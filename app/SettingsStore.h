@@ -16,6 +16,7 @@ namespace vst::app {
 /// How a value is stored and what it restores.
 enum class SettingKind {
     Integer,
+    ResampleFilter, ///< an integer naming an ie::ResampleFilter
     Color, ///< integer 0x00BBGGRR
     Boolean, ///< integer 0 or 1, any non-zero reads as true
     String,
@@ -39,6 +40,7 @@ struct SettingDef {
     bool TOptionFields::*boolean = nullptr;
     QString TOptionFields::*string = nullptr;
     TFontStyle TOptionFields::*fontStyle = nullptr;
+    ie::ResampleFilter TOptionFields::*resampleFilter = nullptr;
     /// Integers outside this range keep their default: a damaged or hand-edited value must not
     /// reach code that indexes lists with it.
     int min = INT_MIN;

@@ -8,7 +8,9 @@
 
 namespace vst::bench {
 
-ie::Bitmap photoLike(int width, int height) {
+ie::Bitmap photoLike(int width, int height, int noiseBits) {
+    const int shift = 32 - std::clamp(noiseBits, 0, 8);
+    const double centre = noiseBits > 0 ? ((1u << noiseBits) - 1) / 2.0 : 0.0;
     ie::Bitmap bmp(width, height, ie::PixelFormat::Rgb24);
     bmp.detach();
     ie::parallelFor(
@@ -21,7 +23,7 @@ ie::Bitmap photoLike(int width, int height) {
                 for (int x = 0; x < width; ++x) {
                     const double fx = double(x) / width;
                     seed = seed * 1664525u + 1013904223u;
-                    const double n = double(seed >> 28) - 7.5; // small sensor-like noise
+                    const double n = shift < 32 ? double(seed >> shift) - centre : 0.0;
                     const double tex
                         = 18 * std::sin(x * 0.05 + 3 * fy) * std::cos(y * 0.043 + 2 * fx);
                     auto c = [](double v) { return std::uint8_t(std::clamp(v, 0.0, 255.0)); };
@@ -37,6 +39,11 @@ ie::Bitmap photoLike(int width, int height) {
 
 const ie::Bitmap& photo24mp() {
     static const ie::Bitmap bmp = photoLike(6000, 4000);
+    return bmp;
+}
+
+const ie::Bitmap& smoothPhoto24mp() {
+    static const ie::Bitmap bmp = photoLike(6000, 4000, 1);
     return bmp;
 }
 

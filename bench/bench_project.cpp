@@ -1,17 +1,22 @@
-// Save and load of a three-variant 24-megapixel project (each variant a background and two
-// image layers), side by side with plain one-core zlib on the same pixel bytes.
+// The deflate targets side by side in one run, on noisy (arg 0) and smooth (arg 1) 24-MP photos:
+// saving a three-variant project (each variant a background and two image layers) against
+// Python's zlib at level 6 on the same pixel bytes, loading it against plain zlib inflating them,
+// and a PNG export against OpenCV's imwrite at compression level 6.
 #include "BenchImages.h"
 
+#include "io/CodecRegistry.h"
 #include "layers/ImageLayer.h"
 #include "project/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,27 +27,28 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kVariants = 3;
 constexpr int kLayersPerVariant = 3;
+constexpr int kLayers = kVariants * kLayersPerVariant;
 
-std::vector<vst::project::Variant> project() {
+const ie::Bitmap& photo(const benchmark::State& state) {
+    return state.range(0) == 0 ? vst::bench::photo24mp() : vst::bench::smoothPhoto24mp();
+}
+
+std::vector<vst::project::Variant> project(const ie::Bitmap& bmp) {
     std::vector<vst::project::Variant> variants(kVariants);
     for (int v = 0; v < kVariants; ++v) {
         variants[v].VersionName = v == 0 ? "Original" : "Variant " + QString::number(v);
         for (int l = 0; l < kLayersPerVariant; ++l)
-            variants[v].layers.add(std::make_unique<ie::ImageLayer>(vst::bench::photo24mp()));
+            variants[v].layers().add(std::make_unique<ie::ImageLayer>(bmp));
     }
     return variants;
 }
 
 // The photo's pixel rows as one block, as a plain zlib user would hold them.
-const std::vector<std::uint8_t>& pixelBytes() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        const ie::Bitmap& p = vst::bench::photo24mp();
-        std::vector<std::uint8_t> b(p.rowBytes() * std::size_t(p.height()));
-        for (int y = 0; y < p.height(); ++y)
-            std::memcpy(b.data() + p.rowBytes() * std::size_t(y), p.scanline(y), p.rowBytes());
-        return b;
-    }();
-    return bytes;
+std::vector<std::uint8_t> pixelBytes(const ie::Bitmap& p) {
+    std::vector<std::uint8_t> b(p.rowBytes() * std::size_t(p.height()));
+    for (int y = 0; y < p.height(); ++y)
+        std::memcpy(b.data() + p.rowBytes() * std::size_t(y), p.scanline(y), p.rowBytes());
+    return b;
 }
 
 // Wall time and the CPU time of every thread of the process: on a busy machine the CPU time
@@ -56,70 +62,123 @@ struct Timer {
     double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
 };
 
-std::string projectPath() {
-    static const std::string path = (fs::temp_directory_path()
-        / ("vst-bench-project-" + std::to_string(::getpid()) + ".vstl"))
-                                        .string();
-    return path;
+std::string tempPath(const char* what) {
+    return (fs::temp_directory_path()
+        / ("vst-bench-" + std::string(what) + "-" + std::to_string(::getpid())))
+        .string();
 }
 
-void report(
-    benchmark::State& state, const char* what, double oursWall, double oursCpu, const Timer& zlib) {
-    const double zlibWall = zlib.wallSeconds(), zlibCpu = zlib.cpuSeconds();
-    state.counters["ours_s"] = oursWall;
-    state.counters["zlib_1core_s"] = zlibWall;
-    state.counters["ratio"] = oursWall / zlibWall;
-    state.counters["cpu_ratio"] = oursCpu / zlibCpu;
-    std::printf("%s: ours %.3f s (cpu %.3f s), zlib on one core %.3f s (cpu %.3f s), "
-                "ratio %.3f, cpu ratio %.3f\n",
-        what, oursWall, oursCpu, zlibWall, zlibCpu, oursWall / zlibWall, oursCpu / zlibCpu);
+struct PythonZlib {
+    double seconds = 0;
+    double bytes = 0;
+};
+
+// Python's zlib.compress at level 6 on the bytes of every layer, timed inside Python.
+PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw) {
+    const std::string input = tempPath("raw");
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
+    const std::string command = "python3 -c \"import sys, time, zlib\n"
+                                "d = open(sys.argv[1], 'rb').read()\n"
+                                "t = time.perf_counter()\n"
+                                "n = sum(len(zlib.compress(d, 6)) for _ in range("
+        + std::to_string(kLayers)
+        + "))\n"
+          "print(time.perf_counter() - t, n)\" "
+        + input;
+    PythonZlib result;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        if (std::fscanf(p, "%lf %lf", &result.seconds, &result.bytes) != 2) result = {};
+        ::pclose(p);
+    }
+    fs::remove(input);
+    return result;
 }
 
 void BM_ProjectSave(benchmark::State& state) {
-    auto variants = project();
-    const auto& raw = pixelBytes();
-    std::vector<std::uint8_t> packed(compressBound(uLong(raw.size())));
+    auto variants = project(photo(state));
+    const PythonZlib python = pythonZlib(pixelBytes(photo(state)));
+    const std::string path = tempPath("project") + ".vstl";
     for (auto _ : state) {
         const Timer ours;
-        vst::project::saveProject(projectPath(), variants);
-        const double oursWall = ours.wallSeconds(), oursCpu = ours.cpuSeconds();
-        const Timer zlib;
-        for (int i = 0; i < kVariants * kLayersPerVariant; ++i) {
-            uLongf n = uLongf(packed.size());
-            compress2(packed.data(), &n, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION);
-        }
-        report(state, "save", oursWall, oursCpu, zlib);
+        vst::project::saveProject(path, variants);
+        state.counters["ours_s"] = ours.wallSeconds();
+        state.counters["ours_cpu_s"] = ours.cpuSeconds();
     }
-    state.counters["file_MB"] = double(fs::file_size(projectPath())) / 1e6;
+    const double size = double(fs::file_size(path));
+    state.counters["python_zlib6_s"] = python.seconds;
+    state.counters["time_ratio"] = state.counters["ours_s"] / python.seconds;
+    state.counters["file_MB"] = size / 1e6;
+    state.counters["zlib6_MB"] = python.bytes / 1e6;
+    state.counters["size_ratio"] = size / python.bytes;
+    fs::remove(path);
 }
 
 void BM_ProjectLoad(benchmark::State& state) {
+    const std::string path = tempPath("project") + ".vstl";
     {
-        auto variants = project();
-        vst::project::saveProject(projectPath(), variants);
+        auto variants = project(photo(state));
+        vst::project::saveProject(path, variants);
     }
-    const auto& raw = pixelBytes();
+    const auto raw = pixelBytes(photo(state));
     std::vector<std::uint8_t> packed(compressBound(uLong(raw.size())));
     uLongf packedSize = uLongf(packed.size());
-    compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION);
+    compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6);
     std::vector<std::uint8_t> out(raw.size(), 1); // touched once, like memory in use
+    double oursWall = 0, zlibWall = 0;
     for (auto _ : state) {
         const Timer ours;
-        auto loaded = vst::project::loadProject(projectPath());
-        const double oursWall = ours.wallSeconds(), oursCpu = ours.cpuSeconds();
+        auto loaded = vst::project::loadProject(path);
+        oursWall = ours.wallSeconds();
         benchmark::DoNotOptimize(loaded);
         loaded.clear(); // back to the pool before the baseline runs
         const Timer zlib;
-        for (int i = 0; i < kVariants * kLayersPerVariant; ++i) {
+        for (int i = 0; i < kLayers; ++i) {
             uLongf n = uLongf(out.size());
             uncompress(out.data(), &n, packed.data(), packedSize);
         }
-        report(state, "load", oursWall, oursCpu, zlib);
+        zlibWall = zlib.wallSeconds();
     }
-    fs::remove(projectPath());
+    state.counters["ours_s"] = oursWall;
+    state.counters["zlib_inflate_s"] = zlibWall;
+    state.counters["time_ratio"] = oursWall / zlibWall;
+    fs::remove(path);
+}
+
+void BM_PngExport(benchmark::State& state) {
+    const ie::Bitmap& bmp = photo(state);
+    const std::string ours = tempPath("ours") + ".png", theirs = tempPath("opencv") + ".png";
+    // OpenCV takes blue, green, red rows.
+    cv::Mat bgr(bmp.height(), bmp.width(), CV_8UC3);
+    for (int y = 0; y < bmp.height(); ++y) {
+        const std::uint8_t* s = bmp.scanline(y);
+        auto* d = bgr.ptr<std::uint8_t>(y);
+        for (int x = 0; x < bmp.width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                d[x * 3 + c] = s[x * 3 + 2 - c];
+    }
+    const auto codec = ie::io::CodecRegistry::instance().forExtension(".png");
+    double oursWall = 0, cvWall = 0;
+    for (auto _ : state) {
+        const Timer a;
+        codec->write(ours, bmp, {}, {});
+        oursWall = a.wallSeconds();
+        const Timer b;
+        cv::imwrite(theirs, bgr, { cv::IMWRITE_PNG_COMPRESSION, 6 });
+        cvWall = b.wallSeconds();
+    }
+    state.counters["ours_s"] = oursWall;
+    state.counters["opencv6_s"] = cvWall;
+    state.counters["time_ratio"] = oursWall / cvWall;
+    state.counters["ours_MB"] = double(fs::file_size(ours)) / 1e6;
+    state.counters["opencv6_MB"] = double(fs::file_size(theirs)) / 1e6;
+    state.counters["size_ratio"] = double(fs::file_size(ours)) / double(fs::file_size(theirs));
+    fs::remove(ours);
+    fs::remove(theirs);
 }
 
 } // namespace
 
-BENCHMARK(BM_ProjectSave)->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ProjectSave)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_ProjectLoad)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_PngExport)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

@@ -46,10 +46,11 @@ void printVariant(const Variant& v, int index) {
     std::printf("variant %d: %s%s\n", index + 1, v.VersionName.toStdString().c_str(),
         index == 0 ? " (main)" : "");
     std::printf("  parameters: LockAspectRatio=%d SnapToGrid=%d GridCellSize=%d DPI=%d\n",
-        v.LayersResizeAspectRatio, v.SnapToPos ? -1 : 0, v.LayersSnapDist, v.DpiX);
-    std::printf("  canvas: %d x %d\n", v.layers.canvasWidth(), v.layers.canvasHeight());
-    for (int i = 0; i < v.layers.count(); ++i) {
-        const ie::Layer& l = v.layers.layer(i);
+        v.LayersResizeAspectRatio, v.SnapToPos ? -1 : 0, v.LayersSnapDist,
+        int(std::nearbyint(v.document->dpiX)));
+    std::printf("  canvas: %d x %d\n", v.layers().canvasWidth(), v.layers().canvasHeight());
+    for (int i = 0; i < v.layers().count(); ++i) {
+        const ie::Layer& l = v.layers().layer(i);
         std::printf("  layer %d: %s \"%s\" %g x %g at %g,%g%s%s\n", i, kindName(l),
             l.name.toStdString().c_str(), l.width, l.height, l.x, l.y, l.isMask ? " mask" : "",
             l.visible ? "" : " hidden");
@@ -89,17 +90,17 @@ int projectFromImages(const CliArgs& args) {
         ie::LayerStack layers = vst::project::importLayers(pos[i]);
         if (args.flag("layers") && !variants.empty()) {
             for (int k = 0; k < layers.count(); ++k)
-                variants.front().layers.add(layers.layer(k).clone());
+                variants.front().layers().add(layers.layer(k).clone());
             continue;
         }
         const ie::Bitmap& bg = static_cast<const ie::ImageLayer&>(layers.background()).bitmap;
         Variant v;
-        v.DpiX = int(std::nearbyint(bg.dpiX()));
-        v.DpiY = int(std::nearbyint(bg.dpiY()));
+        v.document->dpiX = int(std::nearbyint(bg.dpiX()));
+        v.document->dpiY = int(std::nearbyint(bg.dpiY()));
         const QString name = QFileInfo(QString::fromStdString(pos[i])).completeBaseName();
         v.VersionName = variants.empty() ? QString::fromLatin1(vst::project::kDefaultVariantName)
                                          : uniqueName(variants, name);
-        v.layers = std::move(layers);
+        v.layers() = std::move(layers);
         variants.push_back(std::move(v));
     }
     vst::project::saveProject(pos[1], variants);

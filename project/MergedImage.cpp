@@ -14,8 +14,8 @@ ie::Bitmap mergedImage(const ie::LayerStack& layers) {
 }
 
 ie::Bitmap mergedImage(const Variant& variant) {
-    ie::Bitmap merged = mergedImage(variant.layers);
-    merged.setDpi(variant.DpiX, variant.DpiY);
+    ie::Bitmap merged = mergedImage(variant.layers());
+    merged.setDpi(variant.document->dpiX, variant.document->dpiY);
     return merged;
 }
 

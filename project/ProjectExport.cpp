@@ -90,7 +90,7 @@ std::string exportTarget(const ExportOptions& o, int index, const QString& versi
 }
 
 ie::LayerStack exportLayers(const Variant& variant) {
-    ie::LayerStack layers = variant.layers;
+    ie::LayerStack layers = variant.layers();
     for (const auto& l : layers.layers())
         if (l->kind() == ie::LayerKind::Polyline
             && static_cast<const ie::PolylineLayer&>(*l).isPath)
@@ -119,20 +119,20 @@ void exportLayered(const Variant& variant, const ExportOptions& o, const std::st
         if (w != layers.canvasWidth() || h != layers.canvasHeight()) scaleLayers(layers, w, h);
     }
     ie::io::FormatParams params = o.params;
-    if (params.dpiX <= 0) params.dpiX = variant.DpiX;
-    if (params.dpiY <= 0) params.dpiY = variant.DpiY;
+    if (params.dpiX <= 0) params.dpiX = variant.document->dpiX;
+    if (params.dpiY <= 0) params.dpiY = variant.document->dpiY;
     ie::saveLayeredPsd(target, layers, params);
 }
 
 ie::Bitmap exportImage(const Variant& variant, const ExportOptions& o) {
     ie::Bitmap bmp = mergedImage(exportLayers(variant));
-    bmp.setDpi(variant.DpiX, variant.DpiY);
+    bmp.setDpi(variant.document->dpiX, variant.document->dpiY);
     if (o.keepSize) return bmp;
     const auto [w, h] = requestedSize(o, bmp.width(), bmp.height());
     if (w <= 0 || h <= 0) throw ie::Error("The export size must be at least 1 x 1 pixel");
     if (w == bmp.width() && h == bmp.height()) return bmp;
     ie::Bitmap out = ie::resample(bmp, w, h, ie::ResampleFilter::WICCubicHQ);
-    out.setDpi(variant.DpiX, variant.DpiY);
+    out.setDpi(variant.document->dpiX, variant.document->dpiY);
     return out;
 }
 

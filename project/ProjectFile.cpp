@@ -8,19 +8,24 @@
 
 namespace vst::project {
 
-void writeProjectFile(const std::string& path, std::vector<Variant>& variants) {
+void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants) {
     if (variants.empty()) throw ie::Error("A project without variants cannot be saved");
     ProjectStreamPosition = 0;
-    for (auto& v : variants) {
-        SaveProjectParametersIntoFileDescription(v);
+    std::vector<const ie::LayerStack*> stacks;
+    for (const Variant* v : variants)
+        stacks.push_back(&v->layers());
+    ie::PixelBlocks pixels(stacks); // every variant's layers compress ahead together
+    for (Variant* v : variants) {
+        SaveProjectParametersIntoFileDescription(*v);
         ie::LayerStreamOptions options;
-        options.description = v.Description;
+        options.description = v->document->description;
+        options.pixels = &pixels;
         ProjectStreamPosition
-            = ie::writeLayerStreamFile(path, ProjectStreamPosition, v.layers, options);
+            = ie::writeLayerStreamFile(path, ProjectStreamPosition, v->layers(), options);
     }
 }
 
-void saveProject(const std::string& path, std::vector<Variant>& variants) {
+void saveProject(const std::string& path, const std::vector<Variant*>& variants) {
     ie::io::AtomicFile file(path);
     try {
         writeProjectFile(file.tempPath(), variants);
@@ -28,8 +33,15 @@ void saveProject(const std::string& path, std::vector<Variant>& variants) {
         throw ie::Error(file.targetNamed(e.what()));
     }
     file.commit();
-    for (auto& v : variants)
-        v.TheFileName = QString::fromStdString(path);
+    for (Variant* v : variants)
+        v->TheFileName = QString::fromStdString(path);
+}
+
+void saveProject(const std::string& path, std::vector<Variant>& variants) {
+    std::vector<Variant*> all;
+    for (Variant& v : variants)
+        all.push_back(&v);
+    saveProject(path, all);
 }
 
 std::vector<Variant> loadProject(const std::string& path) {
@@ -43,8 +55,10 @@ std::vector<Variant> loadProject(const std::string& path) {
             ie::StreamReader in(source, budget, ProjectStreamPosition);
             Variant v;
             v.TheFileName = QString::fromStdString(path);
-            v.Description = ie::readLayerStream(in, v.layers, pending, ie::LayerReadMode::Replace)
-                                .description;
+            v.document->fileName = v.TheFileName;
+            v.document->description
+                = ie::readLayerStream(in, v.layers(), pending, ie::LayerReadMode::Replace)
+                      .description;
             ReadProjectParametersFromFileDescription(v);
             variants.push_back(std::move(v));
             ProjectStreamPosition = in.position() == in.size() ? 0 : in.position();

@@ -37,9 +37,9 @@ public:
         Variant main;
         ie::LayerStreamHeader header;
         ProjectStreamPosition = 0;
-        ie::readLayerStreamFile(path, 0, main.layers, &header);
+        ie::readLayerStreamFile(path, 0, main.layers(), &header);
         ProjectStreamPosition = 0;
-        main.Description = header.description;
+        main.document->description = header.description;
         ReadProjectParametersFromFileDescription(main);
         ie::io::DecodedImage out;
         out.bitmap = mergedImage(main);
@@ -48,13 +48,12 @@ public:
 
     void write(const std::string& path, const ie::Bitmap& bitmap,
         const ie::io::FormatParams& params, const ie::io::Metadata&) const override {
-        std::vector<Variant> variants(1);
-        Variant& v = variants.front();
+        Variant v;
         v.VersionName = QString::fromLatin1(kDefaultVariantName);
-        v.DpiX = int(std::nearbyint(params.dpiX > 0 ? params.dpiX : bitmap.dpiX()));
-        v.DpiY = int(std::nearbyint(params.dpiY > 0 ? params.dpiY : bitmap.dpiY()));
-        v.layers.add(std::make_unique<ie::ImageLayer>(bitmap));
-        writeProjectFile(path, variants); // the general saver already writes to a temporary file
+        v.document->dpiX = int(std::nearbyint(params.dpiX > 0 ? params.dpiX : bitmap.dpiX()));
+        v.document->dpiY = int(std::nearbyint(params.dpiY > 0 ? params.dpiY : bitmap.dpiY()));
+        v.layers().add(std::make_unique<ie::ImageLayer>(bitmap));
+        writeProjectFile(path, { &v }); // the general saver already writes to a temporary file
     }
 };
 

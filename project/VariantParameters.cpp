@@ -2,6 +2,7 @@
 
 #include "imaging/Error.h"
 
+#include <cmath>
 #include <optional>
 
 namespace vst::project {
@@ -44,22 +45,23 @@ bool toBoolean(const QString& s) {
 
 void SaveProjectParametersIntoFileDescription(Variant& v) {
     // One multi-argument arg(): a "%2" inside the name must not be substituted.
-    v.Description
+    v.document->description
         = QStringLiteral("VersionName=%1;LockAspectRatio=%2;SnapToGrid=%3;GridCellSize=%4;DPI=%5;")
               .arg(v.VersionName, QString::number(v.LayersResizeAspectRatio),
                   QString::number(v.SnapToPos ? -1 : 0), QString::number(v.LayersSnapDist),
-                  QString::number(v.DpiX));
+                  QString::number(int(std::nearbyint(v.document->dpiX))));
 }
 
 void ReadProjectParametersFromFileDescription(Variant& v) {
-    const QString& text = v.Description;
+    const QString& text = v.document->description;
     if (auto name = valueOf(text, QStringLiteral("VersionName="))) v.VersionName = *name;
     if (auto mode = valueOf(text, QStringLiteral("LockAspectRatio=")))
         v.LayersResizeAspectRatio = toInteger(*mode);
     if (auto snap = valueOf(text, QStringLiteral("SnapToGrid="))) v.SnapToPos = toBoolean(*snap);
     if (auto cell = valueOf(text, QStringLiteral("GridCellSize=")))
         v.LayersSnapDist = toInteger(*cell);
-    if (auto dpi = valueOf(text, QStringLiteral("DPI="))) v.DpiX = v.DpiY = toInteger(*dpi);
+    if (auto dpi = valueOf(text, QStringLiteral("DPI=")))
+        v.document->dpiX = v.document->dpiY = toInteger(*dpi);
 }
 
 } // namespace vst::project

@@ -6,10 +6,10 @@
 namespace vst::project {
 
 /// Builds "VersionName=%s;LockAspectRatio=%s;SnapToGrid=%s;GridCellSize=%s;DPI=%s;" from the
-/// variant and stores it as its Description.
+/// variant and stores it as its document's description.
 void SaveProjectParametersIntoFileDescription(Variant& variant);
 
-/// Applies the pairs found in the variant's Description: VersionName, LockAspectRatio,
+/// Applies the pairs found in the variant's document's description: VersionName, LockAspectRatio,
 /// SnapToGrid, GridCellSize and DPI (both resolutions). A key counts only at the start of a
 /// ";"-separated pair, the first such pair wins, and its value runs to the next ";" (empty when
 /// none follows). Missing keys leave the values as they are. A number that is not one throws

@@ -1,6 +1,7 @@
 # GUI-free sources of project/, added to vst_core.
 target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/project/ProjectStreamPosition.cpp
+    ${CMAKE_SOURCE_DIR}/project/Variant.cpp
     ${CMAKE_SOURCE_DIR}/project/VariantParameters.cpp
     ${CMAKE_SOURCE_DIR}/project/ProjectFile.cpp
     ${CMAKE_SOURCE_DIR}/project/MergedImage.cpp

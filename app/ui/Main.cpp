@@ -71,7 +71,7 @@ void TRovazEvaderurMainForm::FormCreate() {
     action("ActionAlwaysOnTop")->setChecked(m_fields.fStayOnTop);
     action("ActionRulers")->setChecked(m_fields.fCurrentShowRulers);
     for (QAction* filter : m_zoomFilterGroup->actions())
-        filter->setChecked(filter->property("Tag").toInt() == m_fields.fZoomFilter);
+        filter->setChecked(filter->property("Tag").toInt() == int(m_fields.fZoomFilter));
     UpdateLanguageMenu();
     UpdateUnits();
     TranslateInterface();
@@ -199,7 +199,7 @@ void TRovazEvaderurMainForm::connectActions() {
     }
     for (QAction* a : m_zoomFilterGroup->actions())
         connect(a, &QAction::triggered, this,
-            [this, a] { ZoomFilterClick(a->property("Tag").toInt()); });
+            [this, a] { ZoomFilterClick(ie::ResampleFilter(a->property("Tag").toInt())); });
     m_rightPanel->history().connectActions(
         action("ActionUndo"), action("ActionRedo"), action("ActionClearHistory"));
     connect(btnAbort, &QPushButton::clicked, this, [this] { NeedAbort = true; });

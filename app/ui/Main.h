@@ -94,7 +94,7 @@ public:
     // View options.
     void ActionAlwaysOnTopExecute();
     void ActionRulersExecute();
-    void ZoomFilterClick(int filter);
+    void ZoomFilterClick(ie::ResampleFilter filter);
     void UpdateUnits();
     void UnitsMenuItemClick(QAction* sender);
 

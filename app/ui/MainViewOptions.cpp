@@ -2,6 +2,9 @@
 #include "app/ui/Main.h"
 
 #include "app/Translation.h"
+#include "app/ui/ViewOptions.h"
+#include "project/ui/CloseTabSheet.h"
+#include "project/ui/EditorTabs.h"
 #include "project/ui/VariantView.h"
 #include "view/Ruler.h"
 
@@ -10,6 +13,17 @@
 #include <QMenu>
 
 namespace vst::app {
+
+namespace {
+
+// Hidden variants and other tabs too, so that none shows an option as it was.
+void applyToEveryView(const project::TEditorTabs& tabs, const TOptionFields& fields) {
+    for (int i = 0; i < tabs.tabCount(); ++i)
+        for (project::VariantView* view : tabs.tab(i)->views())
+            applyViewOptions(*view->imageView(), fields);
+}
+
+} // namespace
 
 void TRovazEvaderurMainForm::ActionAlwaysOnTopExecute() {
     m_fields.fStayOnTop = !m_fields.fStayOnTop;
@@ -23,14 +37,12 @@ void TRovazEvaderurMainForm::ActionAlwaysOnTopExecute() {
 
 void TRovazEvaderurMainForm::ActionRulersExecute() {
     m_fields.fCurrentShowRulers = action("ActionRulers")->isChecked();
-    if (project::VariantView* v = m_tabs->ActiveImageEnView())
-        v->imageView()->setShowRulers(m_fields.fCurrentShowRulers);
+    applyToEveryView(*m_tabs, m_fields);
 }
 
-void TRovazEvaderurMainForm::ZoomFilterClick(int filter) {
+void TRovazEvaderurMainForm::ZoomFilterClick(ie::ResampleFilter filter) {
     m_fields.fZoomFilter = filter;
-    if (project::VariantView* v = m_tabs->ActiveImageEnView())
-        v->imageView()->setZoomFilter(filter);
+    applyToEveryView(*m_tabs, m_fields);
 }
 
 void TRovazEvaderurMainForm::UpdateUnits() {
@@ -53,8 +65,7 @@ void TRovazEvaderurMainForm::UpdateUnits() {
 void TRovazEvaderurMainForm::UnitsMenuItemClick(QAction* sender) {
     m_fields.fCurrentShowRulersUnits = sender->property("Tag").toInt();
     sender->setChecked(true);
-    if (project::VariantView* v = m_tabs->ActiveImageEnView())
-        v->imageView()->setRulerUnits(m_fields.fCurrentShowRulersUnits);
+    applyToEveryView(*m_tabs, m_fields);
 }
 
 } // namespace vst::app

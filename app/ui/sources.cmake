@@ -14,6 +14,7 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/app/ui/MainMenu.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainCommandStates.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainViewOptions.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/ViewOptions.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainZoom.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainFullScreen.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/UnbuiltActions.cpp

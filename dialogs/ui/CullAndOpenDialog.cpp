@@ -81,7 +81,7 @@ void TFormCullAndOpenDialog::buildControls() {
     NewImageEnView = new ie::ImageView(previewPanel);
     NewImageEnView->setObjectName("NewImageEnView");
     NewImageEnView->setBackgroundColor(QColor(32, 34, 36));
-    NewImageEnView->setZoomFilter(9); // fast linear, applied once motion stops
+    NewImageEnView->setZoomFilter(ie::ResampleFilter::FastLinear); // applied once motion stops
     NewImageEnView->setFrameShape(QFrame::NoFrame);
     previewLayout->addWidget(NewImageEnView, 1);
     ImageEnFolderMView1 = new ThumbnailStrip(m_rightSplit);

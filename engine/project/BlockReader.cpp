@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <isa-l/igzip_lib.h>
 #include <limits>
+#include <memory>
 #include <vector>
-#include <zlib.h>
 
 namespace ie {
 
@@ -50,9 +51,10 @@ public:
     ZlibBlock(const ByteSource& source, std::int64_t offset, std::int64_t length)
         : m_source(source)
         , m_pos(offset)
-        , m_end(offset + length) {
-        std::memset(&m_z, 0, sizeof m_z);
-        if (inflateInit(&m_z) != Z_OK) throw Error("Not enough memory to read the pixel data");
+        , m_end(offset + length)
+        , m_z(std::make_unique<inflate_state>()) {
+        isal_inflate_init(m_z.get());
+        m_z->crc_flag = ISAL_ZLIB; // checks the header and the Adler-32 at the end
         if (const std::uint8_t* mem = source.memory()) {
             // In memory: inflate straight from the source, no input copies.
             m_direct = mem + offset;
@@ -63,12 +65,11 @@ public:
             ? std::numeric_limits<std::int64_t>::max()
             : length * kMaxInflateRatio + 4096;
     }
-    ~ZlibBlock() override { inflateEnd(&m_z); }
 
     void read(void* dst, std::size_t n) override {
         auto* out = static_cast<std::uint8_t*>(dst);
         while (n > 0) {
-            const auto step = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
+            const auto step = static_cast<std::uint32_t>(std::min<std::size_t>(n, 1u << 30));
             if (inflateInto(out, step) != step) damaged(m_source, "the pixel data ends too early");
             out += step;
             n -= step;
@@ -79,61 +80,57 @@ public:
         // Reaching the end checks the stream's Adler-32. Trailing output beyond a small
         // allowance is not inflated only to be dropped.
         std::uint8_t scratch[4096];
-        for (int i = 0; i < 256 && !m_ended; ++i)
-            if (inflateInto(scratch, sizeof scratch) == 0 && !m_ended)
+        for (int i = 0; i < 256 && !ended(); ++i)
+            if (inflateInto(scratch, sizeof scratch) == 0 && !ended())
                 damaged(m_source, "the pixel data ends too early");
     }
 
     std::int64_t maxBytes() const override { return m_maxBytes; }
 
 private:
+    bool ended() const { return m_z->block_state == ISAL_BLOCK_FINISH; }
+
     // Inflates up to n bytes; returns how many came (fewer only at the end of the stream).
-    std::size_t inflateInto(std::uint8_t* out, uInt n) {
-        m_z.next_out = out;
-        m_z.avail_out = n;
-        while (m_z.avail_out > 0 && !m_ended) {
-            if (m_z.avail_in == 0 && !refill()) break;
-            const int rc = inflate(&m_z, Z_NO_FLUSH);
-            if (rc == Z_STREAM_END) {
-                m_ended = true;
-            } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
-                damaged(m_source, "the pixel data is corrupt");
-            } else if (rc == Z_MEM_ERROR) {
-                throw Error("Not enough memory to read the pixel data");
-            } else if (rc != Z_OK) { // no progress with input and room left: never loop on it
-                damaged(m_source, "the pixel data is corrupt");
-            }
+    std::size_t inflateInto(std::uint8_t* out, std::uint32_t n) {
+        m_z->next_out = out;
+        m_z->avail_out = n;
+        while (m_z->avail_out > 0 && !ended()) {
+            if (m_z->avail_in == 0) refill(); // none left: the inflater may still hold output
+            const std::uint32_t before = m_z->avail_in + m_z->avail_out;
+            const int rc = isal_inflate(m_z.get());
+            if (rc < 0 || rc == ISAL_NEED_DICT) damaged(m_source, "the pixel data is corrupt");
+            if (ended() || m_z->avail_in + m_z->avail_out != before) continue;
+            if (m_z->avail_in == 0) break; // the block ends before the stream
+            damaged(m_source, "the pixel data is corrupt"); // never loop without progress
         }
-        return n - m_z.avail_out;
+        return n - m_z->avail_out;
     }
 
-    bool refill() {
+    void refill() {
         const std::int64_t left = m_end - m_pos;
-        if (left <= 0) return false;
+        if (left <= 0) return;
         if (m_direct) {
-            const auto n = static_cast<uInt>(std::min<std::int64_t>(left, 1 << 30));
-            m_z.next_in = const_cast<Bytef*>(m_direct);
-            m_z.avail_in = n;
+            const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(left, 1 << 30));
+            m_z->next_in = const_cast<std::uint8_t*>(m_direct);
+            m_z->avail_in = n;
             m_direct += n;
             m_pos += n;
-            return true;
+            return;
         }
         const auto n = std::size_t(std::min<std::int64_t>(left, std::int64_t(m_input.size())));
         m_source.readAt(m_pos, m_input.data(), n);
-        m_z.next_in = m_input.data();
-        m_z.avail_in = static_cast<uInt>(n);
+        m_z->next_in = m_input.data();
+        m_z->avail_in = static_cast<std::uint32_t>(n);
         m_pos += std::int64_t(n);
-        return true;
     }
 
     const ByteSource& m_source;
     std::int64_t m_pos;
     std::int64_t m_end;
     std::int64_t m_maxBytes = 0;
-    z_stream m_z;
+    std::unique_ptr<inflate_state> m_z; // large: kept off the stack
     const std::uint8_t* m_direct = nullptr;
     std::vector<std::uint8_t> m_input;
-    bool m_ended = false;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "../imaging/Parallel.h"
 #include "CodecPixels.h"
 #include "LayerFields.h"
+#include "PixelBlocks.h"
 
 namespace ie {
 
@@ -36,14 +37,16 @@ bool storesPixels(const Bitmap& bmp) {
     return !bmp.isNull() && !(bmp.width() == 1 && bmp.height() == 1);
 }
 
-void writeImagePixels(StreamWriter& out, const ImageLayer& layer) {
+void writeImagePixels(StreamWriter& out, const ImageLayer& layer, PixelBlocks* blocks) {
     const bool hasPixels = storesPixels(layer.bitmap);
     const std::int32_t compression
         = storedPixelCompression(layer.pixelCompression, layer.bitmap.hasAlpha());
     out.boolean(hasPixels);
     out.i32(compression);
     if (!hasPixels) return;
-    if (compression == kRawZlib || compression == kRawStored)
+    if (compression == kRawZlib && blocks)
+        writeRawBitmap(out, layer.bitmap, compression, blocks->take(layer.bitmap));
+    else if (compression == kRawZlib || compression == kRawStored)
         writeRawBitmap(out, layer.bitmap, compression);
     else {
         const auto bytes = encodeLayerPixels(layer.bitmap, compression);
@@ -96,7 +99,12 @@ void PendingPixels::decode(const ByteSource& source, MemoryBudget& budget) {
     m_items.clear();
 }
 
-void writeLayerRecord(StreamWriter& out, const Layer& layer) {
+bool storesRawZlibPixels(const ImageLayer& layer) {
+    return storesPixels(layer.bitmap)
+        && storedPixelCompression(layer.pixelCompression, layer.bitmap.hasAlpha()) == kRawZlib;
+}
+
+void writeLayerRecord(StreamWriter& out, const Layer& layer, PixelBlocks* blocks) {
     const std::int64_t start = out.position();
     out.i32(0); // record length, known at the end
     out.i32(kLayerVersion);
@@ -106,7 +114,7 @@ void writeLayerRecord(StreamWriter& out, const Layer& layer) {
     if (layer.kind() == LayerKind::Image) {
         const auto& image = static_cast<const ImageLayer&>(layer);
         layerfields::imageFields(io, static_cast<const ImageProperties&>(image));
-        writeImagePixels(out, image);
+        writeImagePixels(out, image, blocks);
     } else {
         layerfields::vectorFields(io, layer);
     }

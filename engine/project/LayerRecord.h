@@ -36,9 +36,15 @@ private:
     std::vector<Item> m_items;
 };
 
+class PixelBlocks;
+
+/// Whether a save writes the layer's pixels as a compressed raw bitmap.
+bool storesRawZlibPixels(const ImageLayer& layer);
+
 /// Writes one layer record. Image layers carry their pixels unless the bitmap is empty or
-/// 1 x 1, compressed as storedPixelCompression() of the layer's request says.
-void writeLayerRecord(StreamWriter& out, const Layer& layer);
+/// 1 x 1, compressed as storedPixelCompression() of the layer's request says; compressed raw
+/// bitmaps come from `blocks` when given.
+void writeLayerRecord(StreamWriter& out, const Layer& layer, PixelBlocks* blocks = nullptr);
 
 /// Reads one record and returns the layer. Raw image pixels are left in `pending`; pixels in a
 /// codec's encoding are decoded at once. Throws ie::Error on a damaged record, and with

@@ -69,8 +69,10 @@ void writeLayerStream(
     out.wideString(options.description);
     out.boolean(true); // the first record is the background
     writeThumbnail(out, stack, options.thumbnail);
+    PixelBlocks own({ &stack });
+    PixelBlocks& pixels = options.pixels ? *options.pixels : own;
     for (const auto& layer : stack.layers())
-        writeLayerRecord(out, *layer);
+        writeLayerRecord(out, *layer, &pixels);
 }
 
 LayerStreamHeader readLayerStream(

@@ -3,6 +3,7 @@
 
 #include "../layers/LayerStack.h"
 #include "LayerRecord.h"
+#include "PixelBlocks.h"
 #include "StreamReader.h"
 #include "StreamWriter.h"
 
@@ -36,6 +37,9 @@ struct LayerStreamOptions {
     QString description;
     std::int32_t compression = -1;
     bool thumbnail = true;
+    /// The compressed pixel blocks of a save of several streams, shared so that they compress
+    /// ahead across streams; each stream compresses its own when none is given.
+    PixelBlocks* pixels = nullptr;
 };
 
 /// How records come into the stack.

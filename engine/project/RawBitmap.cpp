@@ -1,8 +1,9 @@
 #include "RawBitmap.h"
 
 #include "../imaging/Error.h"
+#include "../imaging/Parallel.h"
+#include "../io/ParallelDeflate.h"
 #include "BlockReader.h"
-#include "ParallelDeflate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,7 @@ constexpr int kMaxPaletteSize = 256;
 // Bytes of the header after the palette: width, height, format, full, palette used, black and
 // white values, four channel offsets, offsets enabled, contrast, bit alignment.
 constexpr std::size_t kHeaderTail = 4 + 4 + 1 + 1 + 4 + 8 + 8 + 16 + 1 + 4 + 4;
-// Rows handed to one deflate chunk: about 1 MB, so both cores share even small layers.
+// Rows gathered as one piece: about 1 MB, so both cores share even small layers.
 constexpr std::size_t kChunkBytes = 1 << 20;
 
 std::int64_t rowLength(std::int64_t width, int bitsPerPixel, int alignBits) {
@@ -100,6 +101,24 @@ public:
         }
     }
 
+    /// The whole block, gathered on every core.
+    std::vector<std::uint8_t> bytes() const {
+        std::vector<std::uint8_t> all(static_cast<std::size_t>(totalBytes()));
+        parallelFor(
+            0, count(),
+            [&](int b, int e) {
+                for (int c = b; c < e; ++c) {
+                    std::uint8_t* p = all.data() + chunkOffset(c);
+                    feed(c, [&](const std::uint8_t* d, std::size_t n) {
+                        std::memcpy(p, d, n);
+                        p += n;
+                    });
+                }
+            },
+            1);
+        return all;
+    }
+
     std::int64_t totalBytes() const {
         std::int64_t n
             = std::int64_t(m_header.size()) + std::int64_t(m_rowLen) * m_bmp.height() + 1;
@@ -108,6 +127,13 @@ public:
     }
 
 private:
+    std::size_t chunkOffset(int chunk) const {
+        if (chunk == 0) return 0;
+        if (chunk < m_colourChunks)
+            return m_header.size() + std::size_t(chunk) * std::size_t(m_colourRows) * m_rowLen;
+        const std::size_t alpha = m_header.size() + m_rowLen * std::size_t(m_bmp.height()) + 1;
+        return alpha + std::size_t(chunk - m_colourChunks) * std::size_t(m_alphaRows) * m_alphaLen;
+    }
     static int rowsPerChunk(std::size_t rowLen) {
         return int(std::max<std::size_t>(1, kChunkBytes / std::max<std::size_t>(rowLen, 1)));
     }
@@ -141,27 +167,32 @@ private:
 
 } // namespace
 
-void writeRawBitmap(StreamWriter& out, const Bitmap& bitmap, std::int32_t compression) {
+std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap) {
+    const RawChunks chunks(bitmap);
+    const std::vector<std::uint8_t> raw = chunks.bytes();
+    return io::zlibCompress(raw.data(), raw.size(), kRawZlibLevel);
+}
+
+void writeRawBitmap(StreamWriter& out, const Bitmap& bitmap, std::int32_t compression,
+    const std::vector<std::uint8_t>& compressed) {
     if (bitmap.isNull()) throw Error("An empty bitmap has no raw pixel block");
     if (compression != kRawZlib && compression != kRawStored)
         throw Error("Unknown raw pixel compression " + std::to_string(compression));
-    const RawChunks chunks(bitmap);
-    const std::int64_t countAt = out.position();
-    out.i32(0); // the byte count, known once written
-    std::int64_t written = 0;
     if (compression == kRawZlib) {
-        written = writeZlibStream(
-            out, chunks.count(), [&](int chunk, const auto& sink) { chunks.feed(chunk, sink); });
-    } else {
-        if (chunks.totalBytes() > std::numeric_limits<std::int32_t>::max())
-            throw Error("The layer is too large to be saved without compression");
-        for (int c = 0; c < chunks.count(); ++c)
-            chunks.feed(c, [&](const std::uint8_t* p, std::size_t n) { out.bytes(p, n); });
-        written = chunks.totalBytes();
+        std::vector<std::uint8_t> own;
+        const auto& block = compressed.empty() ? (own = compressRawBitmap(bitmap)) : compressed;
+        if (block.size() > std::size_t(std::numeric_limits<std::int32_t>::max()))
+            throw Error("The layer is too large to be saved in a project file");
+        out.i32(std::int32_t(block.size()));
+        out.bytes(block.data(), block.size());
+        return;
     }
-    if (written > std::numeric_limits<std::int32_t>::max())
-        throw Error("The layer is too large to be saved in a project file");
-    out.patchI32(countAt, std::int32_t(written));
+    const RawChunks chunks(bitmap);
+    if (chunks.totalBytes() > std::numeric_limits<std::int32_t>::max())
+        throw Error("The layer is too large to be saved without compression");
+    out.i32(std::int32_t(chunks.totalBytes()));
+    for (int c = 0; c < chunks.count(); ++c)
+        chunks.feed(c, [&](const std::uint8_t* p, std::size_t n) { out.bytes(p, n); });
 }
 
 RawBitmapBlock locateRawBitmap(StreamReader& in, std::int32_t compression) {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "../imaging/Bitmap.h"
+#include "../io/ParallelDeflate.h"
 #include "ByteSource.h"
 #include "MemoryBudget.h"
 #include "StreamReader.h"
 #include "StreamWriter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ie {
 
@@ -18,9 +20,16 @@ inline constexpr std::int32_t kRawStored = -2;
 /// Row alignment (in bits) this engine writes.
 inline constexpr std::int32_t kRawBitAlignment = 32;
 
-/// Writes an int32 byte count m and m bytes: the raw bitmap, zlib-compressed at the default
-/// level on every core (kRawZlib) or as it is (kRawStored).
-void writeRawBitmap(StreamWriter& out, const Bitmap& bitmap, std::int32_t compression);
+/// The zlib level of compressed blocks (zlib's default: any reader inflates them).
+inline constexpr int kRawZlibLevel = io::kDefaultDeflateLevel;
+
+/// The raw bitmap as one zlib stream (the block of kRawZlib), compressed in one piece.
+std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap);
+
+/// Writes an int32 byte count m and m bytes: the raw bitmap zlib-compressed (kRawZlib) or as it
+/// is (kRawStored). `compressed` is the block of compressRawBitmap when it is at hand already.
+void writeRawBitmap(StreamWriter& out, const Bitmap& bitmap, std::int32_t compression,
+    const std::vector<std::uint8_t>& compressed = {});
 
 /// Where a raw bitmap lies in a source (after its byte count).
 struct RawBitmapBlock {

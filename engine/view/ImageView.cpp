@@ -169,8 +169,8 @@ void ImageView::setZoomAt(double percent, QPointF anchor) {
     if (percent != before) emit viewChanged();
 }
 
-void ImageView::setZoomFilter(int filter) {
-    m_zoomFilter = std::clamp(filter, 0, kResampleFilterCount - 1);
+void ImageView::setZoomFilter(ResampleFilter filter) {
+    m_zoomFilter = filter;
     m_renderer.reset();
     viewport()->update();
 }
@@ -233,8 +233,8 @@ void ImageView::scheduleLevels() {
 }
 
 void ImageView::refineFrame() {
-    if (!m_document || m_zoomFilter <= 0) return;
-    if (m_renderer.refine(m_document->layers(), m_zoomFilter)) viewport()->update();
+    if (!m_document || m_zoomFilter == ResampleFilter::None) return;
+    if (m_renderer.refine(m_document->layers(), int(m_zoomFilter))) viewport()->update();
 }
 
 void ImageView::advanceAnts() {
@@ -297,7 +297,8 @@ void ImageView::paintEvent(QPaintEvent*) {
     paintBackground(p, frameInViewport);
     if (!frameInViewport.isEmpty()) {
         p.drawImage(frameInViewport.topLeft(), m_renderer.frame());
-        if (m_zoomFilter > 0 && !m_renderer.isRefined() && scale() != 1) m_filterTimer.start();
+        if (m_zoomFilter != ResampleFilter::None && !m_renderer.isRefined() && scale() != 1)
+            m_filterTimer.start();
     }
     paintSelection(p);
     if (m_interaction) m_interaction->paintOverlay(*this, p);

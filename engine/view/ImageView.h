@@ -5,6 +5,7 @@
 #include "FrameRenderer.h"
 #include "Interaction.h"
 #include "LayerOptions.h"
+#include "imaging/Resample.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -56,9 +57,9 @@ public:
     double fitZoom() const;
     static constexpr double kMinZoom = 0.5, kMaxZoom = 6400;
 
-    /// The filter (ResampleFilter number, 0 to 18) applied after motion stops; 0 draws plain.
-    void setZoomFilter(int filter);
-    int zoomFilter() const { return m_zoomFilter; }
+    /// The filter applied after motion stops; None draws plain.
+    void setZoomFilter(ResampleFilter filter);
+    ResampleFilter zoomFilter() const { return m_zoomFilter; }
     /// Delay before the zoom filter is applied, milliseconds.
     void setZoomFilterDelay(int ms) { m_filterTimer.setInterval(ms); }
 
@@ -172,7 +173,7 @@ private:
 
     Document* m_document = nullptr;
     double m_zoom = 100;
-    int m_zoomFilter = 0;
+    ResampleFilter m_zoomFilter = ResampleFilter::None;
     QColor m_background { 64, 64, 64 };
     bool m_showRulers = false;
     int m_rulerUnits = 0;

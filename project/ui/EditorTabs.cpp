@@ -2,7 +2,7 @@
 
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
-#include "app/ui/TColorConversion.h"
+#include "app/ui/ViewOptions.h"
 #include "document/Document.h"
 #include "imaging/Error.h"
 #include "project/TargetNames.h"
@@ -95,12 +95,7 @@ TCloseTabSheet* TEditorTabs::createSheet(const QString& name) {
 }
 
 void TEditorTabs::configureView(VariantView* view) {
-    const app::TOptionFields& f = m_host.optionFields();
-    TabImageView* iv = view->imageView();
-    iv->setBackgroundColor(app::fromTColor(f.fBackgroundColor_Normal));
-    iv->setZoomFilter(f.fZoomFilter);
-    iv->setShowRulers(f.fCurrentShowRulers);
-    iv->setRulerUnits(f.fCurrentShowRulersUnits);
+    app::applyViewOptions(*view->imageView(), m_host.optionFields());
 }
 
 VariantView* TEditorTabs::createView(TCloseTabSheet* sheet, bool visible) {
@@ -123,8 +118,8 @@ TCloseTabSheet* TEditorTabs::tabOfFile(const QString& name, int page) const {
     return nullptr;
 }
 
-std::vector<TabVariant> TEditorTabs::loadOrReport(const QString& name, int page) {
-    std::vector<TabVariant> variants;
+std::vector<Variant> TEditorTabs::loadOrReport(const QString& name, int page) {
+    std::vector<Variant> variants;
     try {
         variants = loadTabContent(name, page);
         if (variants.empty() || variants.front().document->layers().isEmpty())
@@ -140,7 +135,7 @@ std::vector<TabVariant> TEditorTabs::loadOrReport(const QString& name, int page)
 VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInFile, bool NewImage,
     int NewImageWidth, int NewImageHeight, int NewImageBodyType,
     const QColor& NewImageCustomBodyColor, int NewImageDPI) {
-    std::vector<TabVariant> variants;
+    std::vector<Variant> variants;
     if (!NewImage) {
         // A file that is open already gets its tab back instead of a second copy.
         if (TCloseTabSheet* open = tabOfFile(Name, ImageIndexInFile)) {
@@ -153,23 +148,22 @@ VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInF
         if (variants.empty()) return nullptr;
         m_host.addRecentFile(Name);
     } else {
-        variants.push_back(TabVariant { blankDocument(NewImageWidth, NewImageHeight,
-                                            NewImageBodyType, NewImageCustomBodyColor, NewImageDPI),
-            {} });
+        variants.emplace_back(blankDocument(NewImageWidth, NewImageHeight, NewImageBodyType,
+            NewImageCustomBodyColor, NewImageDPI));
     }
     m_host.optionFields().fOpenFile_RecentFolder = QFileInfo(Name).path();
     TCloseTabSheet* sheet = createSheet(Name);
     sheet->fPageIndex = NewImage ? 0 : ImageIndexInFile;
     VariantView* last = nullptr;
     for (std::size_t i = 0; i < variants.size(); ++i) {
+        Variant& v = variants[i];
+        v.TheFileName = Name;
+        if (v.VersionName.isEmpty()) v.VersionName = Translate("Original");
+        v.document->setModified(false);
+        v.document->clearUndo();
         last = createView(sheet, i == 0);
-        last->TheFileName = Name;
-        last->VersionName = variants[i].VersionName;
-        variants[i].document->setModified(false);
-        variants[i].document->clearUndo();
-        last->setDocument(std::move(variants[i].document));
+        last->setVariant(std::move(v));
         fitOnceLaidOut(last->imageView());
-        if (last->VersionName.isEmpty()) last->VersionName = Translate("Original");
     }
     pgcEditorChange();
     return last;
@@ -196,12 +190,8 @@ void TEditorTabs::UpdatePageCaptionAndHint(int PageInd) {
 }
 
 void TEditorTabs::pgcEditorChange() {
-    if (VariantView* view = ActiveImageEnView()) {
-        const app::TOptionFields& f = m_host.optionFields();
-        view->imageView()->setShowRulers(f.fCurrentShowRulers);
-        view->imageView()->setRulerUnits(f.fCurrentShowRulersUnits);
-        view->imageView()->setZoomFilter(f.fZoomFilter);
-    }
+    if (VariantView* view = ActiveImageEnView())
+        app::applyViewOptions(*view->imageView(), m_host.optionFields());
     m_pages->setVisible(m_pages->count() > 0);
     m_pages->update();
     UpdatePageCaptionAndHint(-1);

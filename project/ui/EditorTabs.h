@@ -17,7 +17,7 @@ class TCloseTabSheet;
 class TEditorPageControl;
 class TfrmTabsList;
 class VariantView;
-struct TabVariant;
+struct Variant;
 
 /// What the tabs need from the main window.
 class EditorTabsHost {
@@ -90,7 +90,7 @@ public:
 
 private:
     /// The variants of page `page` of `name`; none, after telling the user why, when it fails.
-    std::vector<TabVariant> loadOrReport(const QString& name, int page);
+    std::vector<Variant> loadOrReport(const QString& name, int page);
     TCloseTabSheet* createSheet(const QString& name);
     VariantView* createView(TCloseTabSheet* sheet, bool visible);
     void configureView(VariantView* view);

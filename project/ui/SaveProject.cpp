@@ -31,24 +31,19 @@ QString proposedProjectName(const TCloseTabSheet& tab) {
 std::vector<Variant> tabVariants(const TCloseTabSheet& tab, const QString& fileName) {
     std::vector<Variant> variants;
     for (const VariantView* view : tab.views()) {
-        Variant v;
-        v.layers = view->document().layers();
-        v.VersionName = view->VersionName;
-        v.TheFileName = fileName;
-        v.DpiX = int(view->document().dpiX);
-        v.DpiY = int(view->document().dpiY);
-        variants.push_back(std::move(v));
+        variants.push_back(view->variant());
+        variants.back().TheFileName = fileName;
     }
     return variants;
 }
 
 void saveTabAsProject(TCloseTabSheet& tab, const QString& path) {
-    std::vector<Variant> variants = tabVariants(tab, path);
-    saveProject(path.toStdString(), variants);
-    for (VariantView* view : tab.views()) {
-        view->TheFileName = path;
+    std::vector<Variant*> models;
+    for (VariantView* view : tab.views())
+        models.push_back(&view->variant());
+    saveProject(path.toStdString(), models); // names `path` as every variant's file
+    for (VariantView* view : tab.views())
         view->document().setModified(false);
-    }
 }
 
 } // namespace vst::project

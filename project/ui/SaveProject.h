@@ -14,11 +14,11 @@ class TCloseTabSheet;
 QString projectFileOf(const TCloseTabSheet& tab);
 /// The name Save proposes when it asks: the tab's file name with the ".vstl" extension.
 QString proposedProjectName(const TCloseTabSheet& tab);
-/// The tab's variants as the project file and the exports take them (pixels shared, not copied),
-/// each naming `fileName` as its project file.
+/// Copies of the tab's variant models for the exports (pixels shared, not copied), each naming
+/// `fileName` as its project file.
 std::vector<Variant> tabVariants(const TCloseTabSheet& tab, const QString& fileName);
-/// Writes every variant of `tab` (main first) to `path`, then makes `path` the tab's project
-/// file and clears Modified. Throws ie::Error; a failed save changes nothing.
+/// Writes the variant model of every view of `tab` (main first) to `path`, then makes `path` the
+/// tab's project file and clears Modified. Throws ie::Error; a failed save changes nothing.
 void saveTabAsProject(TCloseTabSheet& tab, const QString& path);
 
 } // namespace vst::project

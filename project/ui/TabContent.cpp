@@ -23,34 +23,17 @@ bool isRawFileName(const QString& name) {
     return !suffix.isEmpty() && kRaw.contains("*." + suffix.toLower() + ";", Qt::CaseInsensitive);
 }
 
-namespace {
-
-std::vector<TabVariant> loadProjectVariants(const QString& name) {
-    std::vector<TabVariant> out;
-    for (Variant& v : loadProject(name.toStdString())) {
-        auto doc = std::make_unique<ie::Document>();
-        doc->layers() = std::move(v.layers);
-        doc->description = v.Description;
-        doc->dpiX = v.DpiX;
-        doc->dpiY = v.DpiY;
-        doc->fileName = name;
-        out.push_back(TabVariant { std::move(doc), v.VersionName });
-    }
-    return out;
-}
-
-} // namespace
-
-std::vector<TabVariant> loadTabContent(const QString& name, int pageIndex) {
-    if (isProjectFileName(name)) return loadProjectVariants(name);
+std::vector<Variant> loadTabContent(const QString& name, int pageIndex) {
+    if (isProjectFileName(name)) return loadProject(name.toStdString());
     ie::io::LoadOptions options;
     options.pageIndex = std::max(0, pageIndex);
     ie::io::LoadedImage loaded = ie::io::loadImage(name.toStdString(), options);
     auto doc = std::make_unique<ie::Document>(std::move(loaded.bitmap));
     doc->metadata = std::move(loaded.metadata);
     doc->fileName = name;
-    std::vector<TabVariant> out;
-    out.push_back(TabVariant { std::move(doc), {} });
+    std::vector<Variant> out;
+    out.emplace_back(std::move(doc));
+    out.back().TheFileName = name;
     return out;
 }
 

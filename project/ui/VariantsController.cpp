@@ -2,7 +2,7 @@
 
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
-#include "app/ui/TColorConversion.h"
+#include "app/ui/ViewOptions.h"
 #include "document/Document.h"
 #include "imaging/QtImage.h"
 #include "project/VariantNames.h"
@@ -194,10 +194,7 @@ void TVariantsController::lbVersionsClick(QObject* Sender) {
     for (std::size_t i = 0; i < views.size(); ++i)
         views[i]->setVisible(int(i) == index);
     VariantView* view = views[std::size_t(index)];
-    const app::TOptionFields& f = m_ctx.fields;
-    view->imageView()->setShowRulers(f.fCurrentShowRulers);
-    view->imageView()->setRulerUnits(f.fCurrentShowRulersUnits);
-    view->imageView()->setZoomFilter(f.fZoomFilter);
+    app::applyViewOptions(*view->imageView(), m_ctx.fields);
     // A view that was hidden gets its size only when the tab lays it out: fit again then.
     ie::ImageView* shown = view->imageView();
     shown->fit();
@@ -283,29 +280,19 @@ bool TVariantsController::renameVariant(int index, const QString& newName) {
 }
 
 void TVariantsController::configureCopy(VariantView& copy, const VariantView& source) const {
-    const app::TOptionFields& f = m_ctx.fields;
-    const bool fullScreen = m_panel.window() && m_panel.window()->isFullScreen();
-    ie::ImageView* view = copy.imageView();
-    view->setBackgroundColor(
-        app::fromTColor(fullScreen ? f.fBackgroundColor_FullScreen : f.fBackgroundColor_Normal));
-    view->setZoomFilter(f.fZoomFilter);
-    view->setShowRulers(f.fCurrentShowRulers);
-    view->setRulerUnits(f.fCurrentShowRulersUnits);
-    view->layerOptions() = source.imageView()->layerOptions();
-    copy.TheFileName = source.TheFileName;
-    copy.proposedFileName = source.proposedFileName;
+    app::applyViewOptions(*copy.imageView(), m_ctx.fields);
+    copy.imageView()->layerOptions() = source.imageView()->layerOptions();
 }
 
 void TVariantsController::btAddVersionClick() {
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     if (!active || !tab) return;
-    auto document = std::make_unique<ie::Document>();
-    document->assign(active->document());
-    auto* copy = new VariantView();
-    copy->VersionName
+    Variant model = active->variant(); // names, parameters and a copy of the document
+    model.VersionName
         = copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab));
-    copy->setDocument(std::move(document));
+    auto* copy = new VariantView();
+    copy->setVariant(std::move(model));
     tab->addView(copy, false); // appended last; the active variant stays active
     configureCopy(*copy, *active);
     copy->document().setModified(true);

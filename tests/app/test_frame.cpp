@@ -342,8 +342,8 @@ TEST_F(FrameTest, ViewOptionsReachTheActiveViewAndAlwaysOnTopIsSavedAtOnce) {
     action("ActionRulers")->trigger();
     EXPECT_TRUE(first->imageView()->showRulers());
     action("ActionZoomFilter_BicubicWIC")->trigger();
-    EXPECT_EQ(m_form->fields().fZoomFilter, 16);
-    EXPECT_EQ(first->imageView()->zoomFilter(), 16);
+    EXPECT_EQ(m_form->fields().fZoomFilter, ie::ResampleFilter::WICCubic);
+    EXPECT_EQ(first->imageView()->zoomFilter(), ie::ResampleFilter::WICCubic);
     action("ActionRulersUnits0")->menu()->actions().at(2)->trigger();
     EXPECT_EQ(first->imageView()->rulerUnits(), 2);
     EXPECT_TRUE(action("ActionRulersUnits0")->menu()->actions().at(2)->isChecked());
@@ -353,6 +353,24 @@ TEST_F(FrameTest, ViewOptionsReachTheActiveViewAndAlwaysOnTopIsSavedAtOnce) {
     action("ActionAlwaysOnTop")->trigger();
     EXPECT_TRUE(m_form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(openSettingsStore()->value("StayOnTop").toInt(), 1);
+}
+
+// An option reaches every view at once, a tab in the background too, and the full-screen
+// background survives a tab change.
+TEST_F(FrameTest, ViewOptionsReachEveryViewAndKeepTheFullScreenBackground) {
+    showAt(QRect(100, 100, 800, 600));
+    VariantView* a = open("a.png");
+    VariantView* b = open("b.png");
+    action("ActionZoomFilter_Bell")->trigger();
+    action("ActionRulers")->trigger();
+    for (VariantView* v : { a, b }) {
+        EXPECT_EQ(v->imageView()->zoomFilter(), ie::ResampleFilter::Bell);
+        EXPECT_TRUE(v->imageView()->showRulers());
+    }
+    m_form->SetFullScreen(true);
+    m_form->editorTabs().pgcEditorChange();
+    EXPECT_EQ(b->imageView()->backgroundColor(), QColor(Qt::black));
+    m_form->SetFullScreen(false);
 }
 
 TEST_F(FrameTest, TheZoomToolModeSetsTheViewsInteraction) {

@@ -1,6 +1,7 @@
 // The settings store: a first run, value types, the special values and damaged values.
 #include "app/SettingsStore.h"
 #include "app/Translation.h"
+#include "imaging/Resample.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -94,7 +95,7 @@ TEST_F(SettingsTest, AWronglyTypedValueStopsTheReadThere) {
     QString stopped;
     const TOptionFields f = load(&stopped);
     EXPECT_EQ(stopped, "CurrentBrushWidth");
-    EXPECT_EQ(f.fZoomFilter, 5);
+    EXPECT_EQ(f.fZoomFilter, ie::ResampleFilter::Lanczos3);
     EXPECT_EQ(f.fCurrentBrushWidth, 20);
     EXPECT_EQ(f.fCurrentBrushHeight, 20);
     EXPECT_EQ(f.fCurrentHealingMethod, 1);
@@ -107,10 +108,14 @@ TEST_F(SettingsTest, OutOfRangeValuesKeepTheirDefaults) {
         int TOptionFields::*field;
         int expected;
     };
+    // The zoom filter is checked here, at the edge: the views take the enum as it is.
+    for (const auto& [stored, expected] :
+        { std::pair { 19, ie::ResampleFilter::None }, std::pair { -1, ie::ResampleFilter::None },
+            std::pair { 18, ie::ResampleFilter::WICCubicHQ } }) {
+        put("zoomfilter", stored);
+        EXPECT_EQ(load().fZoomFilter, expected) << "zoomfilter = " << stored;
+    }
     const Case cases[] = {
-        { "zoomfilter", 19, &TOptionFields::fZoomFilter, 0 },
-        { "zoomfilter", -1, &TOptionFields::fZoomFilter, 0 },
-        { "zoomfilter", 18, &TOptionFields::fZoomFilter, 18 },
         { "CurrentShowRulersUnits", 4, &TOptionFields::fCurrentShowRulersUnits, 0 },
         { "CurrentRetouchType", 13, &TOptionFields::fCurrentRetouchType, 0 },
         { "CurrentBrushWidth", 0, &TOptionFields::fCurrentBrushWidth, 20 },

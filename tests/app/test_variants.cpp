@@ -3,12 +3,15 @@
 #include "PanelsTestSupport.h"
 
 #include "document/Document.h"
+#include "layers/ImageLayer.h"
+#include "project/ProjectFile.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/FileActions.h"
 #include "project/ui/SaveProject.h"
 #include "project/ui/VariantListDelegate.h"
 #include "project/ui/VariantsController.h"
 #include "project/ui/VariantsPanel.h"
+#include "support/TestImages.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -232,6 +235,47 @@ TEST_F(VariantsTest, SavingAndReopeningKeepsTheOrderAndTheNames) {
     EXPECT_EQ(listNames(), expected);
     EXPECT_EQ(vp().lbVersions->currentRow(), 0);
     EXPECT_EQ(active(), tab().views()[0]);
+}
+
+// The variant model goes through the editor whole: parameters read from the file reach the
+// view, a duplicate takes them, and a save writes them back instead of defaults.
+TEST_F(VariantsTest, VariantParametersSurviveOpeningDuplicatingSavingAndReopening) {
+    std::vector<Variant> made(2);
+    const int modes[2] = { 4, 0 };
+    for (int i = 0; i < 2; ++i) {
+        made[i].layers().add(std::make_unique<ie::ImageLayer>(vst::test::photoLike(30, 20)));
+        made[i].VersionName = i == 0 ? "Main" : "Second";
+        made[i].LayersResizeAspectRatio = modes[i];
+        made[i].SnapToPos = i == 0;
+        made[i].LayersSnapDist = 25 + i;
+        made[i].document->dpiX = made[i].document->dpiY = 300 - i;
+    }
+    const QString source = path("params.vstl");
+    saveProject(source.toStdString(), made);
+
+    form->WMDropFiles({ source });
+    ASSERT_EQ(tab().views().size(), 2u);
+    const ie::LayerOptions& shown = active()->imageView()->layerOptions();
+    EXPECT_EQ(shown.resizeAspectRatio, ie::AspectRatioMode::LayerDefaultOnCorners);
+    EXPECT_TRUE(shown.snapToPos);
+    EXPECT_EQ(shown.snapDist, 25);
+    select(1);
+    vc().btAddVersionClick(); // "Copy 1 of Second"
+    const QString saved = path("saved.vstl");
+    saveTabAsProject(tab(), saved);
+
+    const std::vector<Variant> back = loadProject(saved.toStdString());
+    ASSERT_EQ(back.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const Variant& want = made[std::size_t(std::min(i, 1))];
+        SCOPED_TRACE(back[i].VersionName.toStdString());
+        EXPECT_EQ(back[i].LayersResizeAspectRatio, want.LayersResizeAspectRatio);
+        EXPECT_EQ(back[i].SnapToPos, want.SnapToPos);
+        EXPECT_EQ(back[i].LayersSnapDist, want.LayersSnapDist);
+        EXPECT_EQ(back[i].document->dpiX, want.document->dpiX);
+        EXPECT_EQ(back[i].TheFileName, saved);
+    }
+    EXPECT_EQ(back[2].VersionName, "Copy 1 of Second");
 }
 
 TEST_F(VariantsTest, TheListFollowsTheActiveTabAndShowsNoVariantsWithoutOne) {

@@ -32,7 +32,7 @@ inline vst::project::Variant photoVariant(const QString& name, int w, int h, uns
     bmp.setPixel(int(seed % unsigned(w)), 0, { 1, 2, 3, 255 }); // variants differ
     auto bg = std::make_unique<ie::ImageLayer>(std::move(bmp));
     bg->name = "Background";
-    v.layers.add(std::move(bg));
+    v.layers().add(std::move(bg));
     return v;
 }
 
@@ -44,34 +44,34 @@ inline void addEveryKind(vst::project::Variant& v) {
     img->x = 5;
     img->y = 6;
     img->groupIndex = 1;
-    v.layers.add(std::move(img));
+    v.layers().add(std::move(img));
     auto mask
         = std::make_unique<ie::ImageLayer>(vst::test::noise(30, 20, ie::PixelFormat::Gray8, 5));
     mask->x = 5;
     mask->y = 6;
     mask->isMask = true;
     mask->groupIndex = 1;
-    v.layers.add(std::move(mask));
+    v.layers().add(std::move(mask));
     auto shape = std::make_unique<ie::ShapeLayer>();
     shape->width = 20;
     shape->height = 10;
-    v.layers.add(std::move(shape));
+    v.layers().add(std::move(shape));
     auto line = std::make_unique<ie::LineLayer>();
     line->width = line->height = 15;
-    v.layers.add(std::move(line));
+    v.layers().add(std::move(line));
     auto path = std::make_unique<ie::PolylineLayer>();
     path->points = { { 0, 0 }, { 1, 1 } };
     path->isPath = true;
     path->width = path->height = 12;
-    v.layers.add(std::move(path));
+    v.layers().add(std::move(path));
     auto text = std::make_unique<ie::TextLayer>();
     text->text = "Hi";
     text->width = 40;
     text->height = 20;
-    v.layers.add(std::move(text));
+    v.layers().add(std::move(text));
     auto angle = std::make_unique<ie::AngleLayer>();
     angle->width = angle->height = 25;
-    v.layers.add(std::move(angle));
+    v.layers().add(std::move(angle));
 }
 
 } // namespace pt

@@ -135,14 +135,14 @@ TEST(PlaceFiles, ImagesAndProjectsComeInOnTopAndBadFilesAddNothing) {
     ie::io::saveImage(grey.toStdString(), vst::test::noise(12, 8, ie::PixelFormat::Gray8, 3));
     std::vector<Variant> project { pt::photoVariant("Original", 20, 10),
         pt::photoVariant("Sky", 20, 10, 2) };
-    project[0].layers.add(
+    project[0].layers().add(
         std::make_unique<ie::ImageLayer>(vst::test::noise(4, 4, ie::PixelFormat::Rgb24)));
     const QString vstl = dir.filePath("p.vstl");
     saveProject(vstl.toStdString(), project);
     const QString broken = dir.filePath("broken.png");
     vst::test::writeFile(broken.toStdString(), "not an image");
 
-    ie::LayerStack layers = pt::photoVariant("Original", 30, 20).layers;
+    ie::LayerStack layers = pt::photoVariant("Original", 30, 20).layers();
     layers.layer(0).selected = true;
     const QStringList failed = placeFiles(layers, { grey, broken, vstl });
     EXPECT_EQ(failed, QStringList { broken });

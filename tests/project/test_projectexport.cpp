@@ -50,14 +50,14 @@ std::vector<Variant> photoSquareAndPath() {
     top->x = 20;
     top->y = 10;
     top->name = "Red";
-    v[0].layers.add(std::move(top));
+    v[0].layers().add(std::move(top));
     auto path = std::make_unique<ie::PolylineLayer>();
     path->points = { { 0, 0 }, { 1, 1 } };
     path->isPath = true;
     path->borderWidth = 8;
     path->width = 40;
     path->height = 30;
-    v[0].layers.add(std::move(path));
+    v[0].layers().add(std::move(path));
     return v;
 }
 
@@ -89,7 +89,7 @@ TEST(ProjectExport, OriginalAndSkyAsJpeg) {
     const auto written = exportProject(variants, options(dir, ".jpg"));
     EXPECT_EQ(written, (std::vector<std::string> { dir + "/trip.jpg", dir + "/trip_Sky.jpg" }));
     EXPECT_GT(vst::test::psnr(ie::io::loadImage(dir + "/trip_Sky.jpg").bitmap,
-                  static_cast<const ie::ImageLayer&>(variants[1].layers.layer(0)).bitmap),
+                  static_cast<const ie::ImageLayer&>(variants[1].layers().layer(0)).bitmap),
         35);
 
     const std::string only = vst::test::scratchDir("export-other");
@@ -142,7 +142,7 @@ TEST(ProjectExport, PngMergesWithoutPathsAndKeepsMaskTransparency) {
     const std::vector<Variant> v = photoSquareAndPath();
     exportProject(v, options(dir, ".png"));
     const auto png = ie::io::loadImage(dir + "/trip.png").bitmap;
-    ie::LayerStack withoutPath = v[0].layers;
+    ie::LayerStack withoutPath = v[0].layers();
     withoutPath.remove(2);
     ie::Bitmap expected = ie::compositeAll(withoutPath);
     expected.removeAlphaPlane();
@@ -156,7 +156,7 @@ TEST(ProjectExport, PngMergesWithoutPathsAndKeepsMaskTransparency) {
     hide.fillRect({ 0, 0, 20, 30 }, { 0, 0, 0, 255 });
     auto mask = std::make_unique<ie::ImageLayer>(hide);
     mask->isMask = true;
-    masked[0].layers.add(std::move(mask));
+    masked[0].layers().add(std::move(mask));
     const std::string mdir = vst::test::scratchDir("export-mask");
     exportProject(masked, options(mdir, ".png"));
     const auto mpng = ie::io::loadImage(mdir + "/trip.png").bitmap;
@@ -199,7 +199,7 @@ TEST(ProjectExport, ResizesOnlyWhenAsked) {
     o.width = 1001;
     o.height = 600;
     EXPECT_TRUE(exportImage(v[0], o).samePixels(
-        static_cast<const ie::ImageLayer&>(v[0].layers.layer(0)).bitmap));
+        static_cast<const ie::ImageLayer&>(v[0].layers().layer(0)).bitmap));
 }
 
 TEST(ProjectCli, FromImagesInfoRenderAndExport) {
@@ -226,10 +226,10 @@ TEST(ProjectCli, FromImagesInfoRenderAndExport) {
         + "/Sky.png");
     const auto layered = loadProject(dir + "/layers.vstl");
     ASSERT_EQ(layered.size(), 1u);
-    EXPECT_EQ(layered[0].layers.count(), 2);
+    EXPECT_EQ(layered[0].layers().count(), 2);
 
     // A layered PSD comes back into a project with its layers.
     runCli("export " + dir + "/layers.vstl --format psd --out " + dir + "/out --name layers");
     runCli("project from-images " + dir + "/again.vstl " + dir + "/out/layers.psd");
-    EXPECT_EQ(loadProject(dir + "/again.vstl")[0].layers.count(), 2);
+    EXPECT_EQ(loadProject(dir + "/again.vstl")[0].layers().count(), 2);
 }

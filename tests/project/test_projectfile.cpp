@@ -24,14 +24,14 @@ std::vector<Variant> threeVariants() {
     v.back().SnapToPos = true;
     v.back().LayersSnapDist = 25;
     v.back().LayersResizeAspectRatio = 3;
-    v.back().DpiX = v.back().DpiY = 300;
+    v.back().document->dpiX = v.back().document->dpiY = 300;
     v.push_back(pt::photoVariant("Night; dark", 120, 80, 3));
     v.back().LayersResizeAspectRatio = 0;
     return v;
 }
 
 const ie::Bitmap& pixelsOf(const Variant& v, int layer) {
-    return static_cast<const ie::ImageLayer&>(v.layers.layer(layer)).bitmap;
+    return static_cast<const ie::ImageLayer&>(v.layers().layer(layer)).bitmap;
 }
 
 } // namespace
@@ -52,13 +52,13 @@ TEST(ProjectFile, ThreeVariantsRoundTripByteIdentical) {
         EXPECT_EQ(back[i].LayersResizeAspectRatio, variants[i].LayersResizeAspectRatio);
         EXPECT_EQ(back[i].SnapToPos, variants[i].SnapToPos);
         EXPECT_EQ(back[i].LayersSnapDist, variants[i].LayersSnapDist);
-        EXPECT_EQ(back[i].DpiX, variants[i].DpiX);
-        EXPECT_EQ(back[i].DpiY, variants[i].DpiX);
-        ASSERT_EQ(back[i].layers.count(), variants[i].layers.count());
+        EXPECT_EQ(back[i].document->dpiX, variants[i].document->dpiX);
+        EXPECT_EQ(back[i].document->dpiY, variants[i].document->dpiX);
+        ASSERT_EQ(back[i].layers().count(), variants[i].layers().count());
         EXPECT_TRUE(pixelsOf(back[i], 0).samePixels(pixelsOf(variants[i], 0)));
     }
     EXPECT_TRUE(pixelsOf(back[0], 2).samePixels(pixelsOf(variants[0], 2)));
-    EXPECT_TRUE(back[0].layers.layer(2).isMask);
+    EXPECT_TRUE(back[0].layers().layer(2).isMask);
     back[2].VersionName = "Night; dark"; // keep the parameter text the same as the first save
     saveProject(dir + "/b.vstl", back);
     EXPECT_EQ(vst::test::readFile(dir + "/a.vstl"), vst::test::readFile(dir + "/b.vstl"));
@@ -140,7 +140,7 @@ TEST(ProjectFile, RegisteredAsImageFormat) {
     const std::string dir = vst::test::scratchDir("project-format");
     std::vector<Variant> v;
     v.push_back(pt::photoVariant("Original", 50, 40, 1));
-    v.back().DpiX = v.back().DpiY = 240;
+    v.back().document->dpiX = v.back().document->dpiY = 240;
     v.push_back(pt::photoVariant("Other", 50, 40, 2));
     saveProject(dir + "/p.vstl", v);
     const auto img = ie::io::loadImage(dir + "/p.vstl");
@@ -154,6 +154,6 @@ TEST(ProjectFile, RegisteredAsImageFormat) {
     const auto saved = loadProject(dir + "/s.vstl");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].VersionName, "Original");
-    EXPECT_EQ(saved[0].DpiX, 150);
+    EXPECT_EQ(saved[0].document->dpiX, 150);
     EXPECT_TRUE(pixelsOf(saved[0], 0).samePixels(photo));
 }

@@ -11,19 +11,19 @@ TEST(VariantParameters, TextRoundTrips) {
     v.LayersResizeAspectRatio = 4;
     v.SnapToPos = true;
     v.LayersSnapDist = 33;
-    v.DpiX = 300;
+    v.document->dpiX = 300;
     SaveProjectParametersIntoFileDescription(v);
-    EXPECT_EQ(v.Description,
+    EXPECT_EQ(v.document->description,
         "VersionName=Sky %2 = blue;LockAspectRatio=4;SnapToGrid=-1;GridCellSize=33;DPI=300;");
     Variant back;
-    back.Description = v.Description;
+    back.document->description = v.document->description;
     ReadProjectParametersFromFileDescription(back);
     EXPECT_EQ(back.VersionName, v.VersionName);
     EXPECT_EQ(back.LayersResizeAspectRatio, 4);
     EXPECT_TRUE(back.SnapToPos);
     EXPECT_EQ(back.LayersSnapDist, 33);
-    EXPECT_EQ(back.DpiX, 300);
-    EXPECT_EQ(back.DpiY, 300);
+    EXPECT_EQ(back.document->dpiX, 300);
+    EXPECT_EQ(back.document->dpiY, 300);
 }
 
 TEST(VariantParameters, ReadingRules) {
@@ -50,10 +50,10 @@ TEST(VariantParameters, ReadingRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Variant v;
-        v.Description = c.text;
+        v.document->description = c.text;
         ReadProjectParametersFromFileDescription(v);
         EXPECT_EQ(v.VersionName, c.name);
-        EXPECT_EQ(v.DpiX, c.dpi);
+        EXPECT_EQ(v.document->dpiX, c.dpi);
         EXPECT_EQ(v.SnapToPos, c.snap);
         EXPECT_EQ(v.LayersSnapDist, defaults.LayersSnapDist);
         EXPECT_EQ(v.LayersResizeAspectRatio, defaults.LayersResizeAspectRatio);
@@ -73,7 +73,7 @@ TEST(VariantParameters, NonNumbersStopTheLoad) {
     };
     for (const auto& c : cases) {
         Variant v;
-        v.Description = c.text;
+        v.document->description = c.text;
         try {
             ReadProjectParametersFromFileDescription(v);
             ADD_FAILURE() << c.text << " was accepted";

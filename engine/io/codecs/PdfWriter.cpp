@@ -1,6 +1,6 @@
 #include "PdfWriter.h"
 
-#include "ParallelDeflate.h"
+#include "../ParallelDeflate.h"
 
 #include "../../imaging/Error.h"
 

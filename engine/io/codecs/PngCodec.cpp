@@ -2,10 +2,10 @@
 // with alpha split into (and merged from) the bitmap's alpha plane, and metadata in chunks.
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
+#include "../ParallelDeflate.h"
 #include "Codecs.h"
 #include "DecodeLimits.h"
 #include "MetadataBlocks.h"
-#include "ParallelDeflate.h"
 #include "PngFilter.h"
 #include "PngRows.h"
 #include "StdioFile.h"

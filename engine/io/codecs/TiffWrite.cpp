@@ -3,6 +3,7 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
+#include "../ParallelDeflate.h"
 #include "TiffHandle.h"
 
 #include <algorithm>
@@ -164,6 +165,10 @@ void setTags(TIFF* tif, const PageLayout& l, const FormatParams& params, int hei
     if (predictable
         && (l.compression == COMPRESSION_LZW || l.compression == COMPRESSION_ADOBE_DEFLATE))
         TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (l.compression == COMPRESSION_ADOBE_DEFLATE) { // strips are whole-buffer jobs
+        TIFFSetField(tif, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_LIBDEFLATE);
+        TIFFSetField(tif, TIFFTAG_ZIPQUALITY, libdeflateLevel(kDefaultDeflateLevel));
+    }
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(std::min(height, rowsPerStrip(l))));
     const double dpiX = params.dpiX > 0 ? params.dpiX : bmp.dpiX();
     const double dpiY = params.dpiY > 0 ? params.dpiY : bmp.dpiY();

@@ -83,7 +83,7 @@ TEST(RawBitmap, RoundTripsEveryFormatStoredAndCompressed) {
     }
 }
 
-// The parallel compressor must produce one ordinary zlib stream: plain uncompress() gives the
+// The compressor must produce one ordinary zlib stream: plain uncompress() gives the
 // stored bytes back and accepts the combined checksum.
 TEST(RawBitmap, CompressedBlockIsOneZlibStreamOfTheStoredBytes) {
     Bitmap bmp = vst::test::photoLike(1500, 900);
@@ -133,6 +133,41 @@ TEST(RawBitmap, DamagedBlocksGiveErrors) {
             t.bytes[t.bytes.size() / 2] ^= 0x55;
             EXPECT_THROW(read(t), Error);
         }
+    }
+}
+
+// Files written before kept their blocks as zlib streams of other makes: every level, with
+// sync and full flush points inside (chunks joined on several cores), and a smaller window.
+TEST(RawBitmap, BlocksOfOtherZlibWritersDecode) {
+    Bitmap bmp = vst::test::photoLike(300, 200);
+    bmp.addAlphaPlane(120);
+    const Written stored = write(bmp, kRawStored);
+    const std::vector<std::uint8_t> raw(stored.bytes.begin() + 4, stored.bytes.end());
+    struct Make {
+        int level, windowBits, flush;
+    };
+    for (const Make m :
+        { Make { 0, 15, Z_NO_FLUSH }, Make { 1, 15, Z_SYNC_FLUSH }, Make { 6, 15, Z_FULL_FLUSH },
+            Make { 9, 15, Z_NO_FLUSH }, Make { 6, 10, Z_NO_FLUSH } }) {
+        SCOPED_TRACE("level " + std::to_string(m.level) + " flush " + std::to_string(m.flush));
+        z_stream z {};
+        ASSERT_EQ(deflateInit2(&z, m.level, Z_DEFLATED, m.windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::vector<std::uint8_t> block(deflateBound(&z, uLong(raw.size())) + 64);
+        z.next_out = block.data();
+        z.avail_out = uInt(block.size());
+        const std::size_t half = raw.size() / 2;
+        z.next_in = const_cast<Bytef*>(raw.data());
+        z.avail_in = uInt(half);
+        ASSERT_EQ(deflate(&z, m.flush), Z_OK);
+        z.avail_in = uInt(raw.size() - half);
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        block.resize(z.total_out);
+        deflateEnd(&z);
+        Written w { std::vector<std::uint8_t>(4), true };
+        const auto m32 = std::int32_t(block.size());
+        std::memcpy(w.bytes.data(), &m32, 4);
+        w.bytes.insert(w.bytes.end(), block.begin(), block.end());
+        EXPECT_TRUE(read(w).samePixels(bmp));
     }
 }
 

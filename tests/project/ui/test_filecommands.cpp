@@ -169,7 +169,7 @@ TEST_F(FileCommandsTest, SavingAPhotoAsksOnceThenSaveWritesWithoutAsking) {
     h.files.ActionSaveExecute(&h.save);
     EXPECT_EQ(h.dialogShown, 1); // not asked again
     EXPECT_FALSE(tab->isModified());
-    EXPECT_FALSE(loadProject(project.toStdString())[0].layers.background().visible);
+    EXPECT_FALSE(loadProject(project.toStdString())[0].layers().background().visible);
     EXPECT_TRUE(presenter.shown.empty());
 }
 

@@ -1,0 +1,38 @@
+#include "PixelBlocks.h"
+
+#include "../imaging/Parallel.h"
+#include "LayerRecord.h"
+
+#include <algorithm>
+
+namespace ie {
+
+PixelBlocks::PixelBlocks(const std::vector<const LayerStack*>& stacks) {
+    for (const LayerStack* stack : stacks)
+        for (const auto& layer : stack->layers())
+            if (layer->kind() == LayerKind::Image) {
+                const auto& image = static_cast<const ImageLayer&>(*layer);
+                if (storesRawZlibPixels(image)) m_bitmaps.push_back(&image.bitmap);
+            }
+    m_blocks.resize(m_bitmaps.size());
+}
+
+std::vector<std::uint8_t> PixelBlocks::take(const Bitmap& bitmap) {
+    if (m_next >= m_bitmaps.size() || m_bitmaps[m_next] != &bitmap)
+        return compressRawBitmap(bitmap);
+    if (m_next == m_ready) {
+        // A batch of one block per core bounds the compressed bytes held before they are written.
+        const std::size_t end = std::min(m_bitmaps.size(), m_next + std::size_t(threadCount()));
+        parallelFor(
+            int(m_next), int(end),
+            [&](int b, int e) {
+                for (int i = b; i < e; ++i)
+                    m_blocks[std::size_t(i)] = compressRawBitmap(*m_bitmaps[std::size_t(i)]);
+            },
+            1);
+        m_ready = end;
+    }
+    return std::move(m_blocks[m_next++]);
+}
+
+} // namespace ie
