@@ -7,6 +7,7 @@
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
 #include "app/ui/ResizeNotifier.h"
+#include "app/ui/TopPanel.h"
 #include "dialogs/PortableDevice.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
 #include "project/ui/ClosePageControl.h"
@@ -15,6 +16,7 @@
 #include "project/ui/HistoryController.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantView.h"
+#include "tools/ui/ToolController.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -60,6 +62,7 @@ void TRovazEvaderurMainForm::FormCreate() {
     buildMenu();
     buildTopPanel();
     buildPanels();
+    buildTools();
     connectActions();
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     m_recent.load(m_folders.applicationData + "/recent.txt");
@@ -143,6 +146,18 @@ void TRovazEvaderurMainForm::buildPanels() {
     statusBar()->addWidget(lblSize);
     statusBar()->addPermanentWidget(btnAbort);
     statusBar()->addPermanentWidget(ProgressBar1);
+}
+
+void TRovazEvaderurMainForm::buildTools() {
+    m_tools = new tools::TToolController(*this,
+        tools::ToolContext { *m_tabs, m_fields, SkipChangeEvent, m_folders.samples,
+            [this](QWidget* button) { PanelTop->addToolButton(button); },
+            [this] { UpdateButtonStatus(); },
+            [this](bool UpdateOnlyZoom) { UpdateStatusCaption(UpdateOnlyZoom); },
+            [this] { ActionFullScreenExecute(); }, [this] { m_rightPanel->UpdateHistoryList(); },
+            [](const QString& message) {
+                TranslatedMessageDlg(message, TMsgDlgType::mtError, mbOK);
+            } });
 }
 
 void TRovazEvaderurMainForm::connectActions() {

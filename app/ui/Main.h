@@ -29,6 +29,10 @@ class TRightPanel;
 class VariantView;
 } // namespace vst::project
 
+namespace vst::tools {
+class TToolController;
+} // namespace vst::tools
+
 namespace vst::app {
 
 class TTitleBarCaption;
@@ -116,6 +120,8 @@ public:
     void ActionOpenExecute();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
+    /// The tool bar, the tool cards and the tools' handlers.
+    tools::TToolController& tools() { return *m_tools; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
     QAction* action(const QString& name) const;
@@ -158,6 +164,7 @@ private:
     void buildMenu();
     void buildPanels();
     void buildTopPanel();
+    void buildTools();
     /// Enables `name`, an action or a control found by object name (absent controls are skipped).
     void setControlEnabled(const QString& name, bool enabled);
     /// Cut, Copy, Clear and Paste follow the keyboard focus.
@@ -190,6 +197,7 @@ private:
     project::TEditorPageControl* pgcEditor = nullptr;
     project::TEditorTabs* m_tabs = nullptr;
     project::TRightPanel* m_rightPanel = nullptr;
+    tools::TToolController* m_tools = nullptr;
     QWidget* panBackground = nullptr;
     QWidget* panStartScreen = nullptr;
     QLabel* lblGettingStarted = nullptr;
