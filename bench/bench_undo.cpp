@@ -20,9 +20,10 @@ std::size_t keptBytes(ie::Document& doc) {
     while (doc.undoStack().undoCount() > 0) {
         const ie::UndoState step = doc.undoStack().popUndo();
         bytes += step.privateBytes();
-        if (!step.layers) continue;
+        const auto* whole = std::get_if<ie::WholeSnapshot>(&step.content);
+        if (!whole) continue;
         const ie::Plane& p
-            = static_cast<const ie::ImageLayer&>(step.layers->layer(0)).bitmap.colorPlane();
+            = static_cast<const ie::ImageLayer&>(whole->layers.layer(0)).bitmap.colorPlane();
         for (int s = 0; s < p.stripCount(); ++s) {
             const std::uint8_t* strip = p.row(s * p.stripRows());
             if (!liveStrips.count(strip) && kept.insert(strip).second)

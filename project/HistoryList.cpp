@@ -1,5 +1,6 @@
 #include "HistoryList.h"
 
+#include "app/Translation.h"
 #include "document/Document.h"
 
 #include <algorithm>
@@ -9,9 +10,9 @@ namespace vst::project {
 QStringList historyEntries(const ie::UndoStack& stack, const QString& start) {
     QStringList out { start };
     for (int i = 0; i < stack.undoCount(); ++i)
-        out << stack.undoCaption(i);
+        out << app::Translate(stack.undoCaption(i));
     for (int i = 0; i < stack.redoCount(); ++i)
-        out << stack.redoCaption(i);
+        out << app::Translate(stack.redoCaption(i));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/MenuTable.h"
 #include "app/ui/MessageDlg.h"
 #include "app/ui/ResizeNotifier.h"
+#include "app/ui/TopPanel.h"
 #include "dialogs/PortableDevice.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
 #include "project/ui/ClosePageControl.h"
@@ -18,6 +19,7 @@
 #include "project/ui/VariantsController.h"
 #include "tools/ui/LayerMenuActions.h"
 #include "tools/ui/LayersController.h"
+#include "tools/ui/ToolController.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -63,6 +65,7 @@ void TRovazEvaderurMainForm::FormCreate() {
     buildMenu();
     buildTopPanel();
     buildPanels();
+    buildTools();
     connectActions();
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     m_recent.load(m_folders.applicationData + "/recent.txt");
@@ -167,6 +170,18 @@ void TRovazEvaderurMainForm::buildLayersPanel() {
         if (then) then();
         m_layers->refresh();
     };
+}
+
+void TRovazEvaderurMainForm::buildTools() {
+    m_tools = new tools::TToolController(*this,
+        tools::ToolContext { *m_tabs, m_fields, SkipChangeEvent, m_folders.samples,
+            [this](QWidget* button) { PanelTop->addToolButton(button); },
+            [this] { UpdateButtonStatus(); },
+            [this](bool UpdateOnlyZoom) { UpdateStatusCaption(UpdateOnlyZoom); },
+            [this] { ActionFullScreenExecute(); }, [this] { m_rightPanel->UpdateHistoryList(); },
+            [](const QString& message) {
+                TranslatedMessageDlg(message, TMsgDlgType::mtError, mbOK);
+            } });
 }
 
 void TRovazEvaderurMainForm::connectActions() {

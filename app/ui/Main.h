@@ -37,6 +37,7 @@ class VariantView;
 namespace vst::tools {
 class TLayerMenuActions;
 class TLayersController;
+class TToolController;
 } // namespace vst::tools
 
 namespace vst::app {
@@ -131,6 +132,8 @@ public:
     dialogs::TFormCullAndOpenDialog& cullAndOpenDialog();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
+    /// The tool bar, the tool cards and the tools' handlers.
+    tools::TToolController& tools() { return *m_tools; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
     /// The Layers panel and the Layer menu's commands.
@@ -177,6 +180,7 @@ private:
     void buildPanels();
     void buildLayersPanel();
     void buildTopPanel();
+    void buildTools();
     /// Enables `name`, an action or a control found by object name (absent controls are skipped).
     void setControlEnabled(const QString& name, bool enabled);
     /// Cut, Copy, Clear and Paste follow the keyboard focus.
@@ -213,6 +217,7 @@ private:
     // Children of the window, so they outlive the tabs they watch while it is taken down.
     tools::TLayersController* m_layers = nullptr;
     tools::TLayerMenuActions* m_layerActions = nullptr;
+    tools::TToolController* m_tools = nullptr;
     QWidget* panBackground = nullptr;
     QWidget* panStartScreen = nullptr;
     QLabel* lblGettingStarted = nullptr;

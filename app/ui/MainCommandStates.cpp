@@ -10,6 +10,7 @@
 #include "layers/PolylineLayer.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/VariantView.h"
+#include "tools/ui/ToolController.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -125,8 +126,8 @@ VariantState readState(project::VariantView* view) {
     const ie::UndoStack& undo = doc.undoStack();
     s.canUndo = undo.undoCount() > 0;
     s.canRedo = undo.redoCount() > 0;
-    if (s.canUndo) s.undoCaption = undo.undoCaption(undo.undoCount() - 1);
-    if (s.canRedo) s.redoCaption = undo.redoCaption(0);
+    if (s.canUndo) s.undoCaption = Translate(undo.undoCaption(undo.undoCount() - 1));
+    if (s.canRedo) s.redoCaption = Translate(undo.redoCaption(0));
     if (!doc.layers().isEmpty()) {
         if (const auto* image = dynamic_cast<const ie::ImageLayer*>(&doc.layers().background()))
             s.modeAction = modeActionFor(image->bitmap.pixelFormat());
@@ -168,6 +169,8 @@ void TRovazEvaderurMainForm::setControlEnabled(const QString& name, bool enabled
 }
 
 void TRovazEvaderurMainForm::UpdateButtonStatus() {
+    // A new tab, a tab switch or a variant switch starts with the Select Layer tool.
+    if (m_tools) m_tools->followActiveView();
     const VariantState s = readState(m_tabs->ActiveImageEnView());
     const bool a = s.open;
     const bool above = a && s.currentLayer > 0;

@@ -7,6 +7,7 @@
 #include "app/ui/TopPanel.h"
 #include "project/ui/FileActions.h"
 #include "project/ui/RightPanel.h"
+#include "tools/ui/ToolController.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -42,6 +43,7 @@ void TRovazEvaderurMainForm::TranslateInterface() {
     btnAbort->setText(Translate("Abort"));
     btnTabsList->setToolTip(Translate("Tabs"));
     PanelTop->translate();
+    m_tools->translate();
     UpdateUnits();
     m_files->UpdateRecenttems(); // its "Clear Recent Items"
     UpdateButtonStatus(); // the Undo and Redo captions depend on the history

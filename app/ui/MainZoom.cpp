@@ -6,9 +6,8 @@
 #include "app/ui/TitleBarCaption.h"
 #include "app/ui/TopPanel.h"
 #include "project/ui/VariantView.h"
-#include "view/NavigationInteractions.h"
+#include "tools/ui/ToolController.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -74,13 +73,7 @@ void TRovazEvaderurMainForm::EdZoomKeyDown(int Key) {
 }
 
 void TRovazEvaderurMainForm::cmbZoomChange(int ItemIndex) {
-    project::VariantView* v = m_tabs->ActiveImageEnView();
-    const auto* cursorTool = findChild<QAbstractButton*>("btnCursorTool");
-    if (SkipChangeEvent || !v || (cursorTool && cursorTool->isChecked())) return;
-    if (ItemIndex == 1)
-        v->imageView()->setInteraction(std::make_unique<ie::ZoomAreaInteraction>());
-    else
-        v->imageView()->setInteraction(std::make_unique<ie::ZoomInteraction>());
+    m_tools->cmbZoomChange(ItemIndex);
 }
 
 } // namespace vst::app

@@ -6,6 +6,16 @@ namespace vst::app {
 // disabled rather than doing nothing when chosen.
 const QStringList& notBuiltYet() {
     static const QStringList names {
+        // Tools whose interaction is not built yet
+        "btnCropAreaTool",
+        "btnHorizonTool",
+        "btnWarpAreaTool",
+        "btnShapeTool",
+        "btnTextTool",
+        "btnLineTool",
+        "btnPolylineTool",
+        "btnPathTool",
+        "btnMeasureTool",
         // File
         "ActionGraphicLibrary",
         "ActionPrinterSetup",

@@ -4,6 +4,8 @@
 #include "imaging/Error.h"
 #include "layers/ImageLayer.h"
 
+#include <algorithm>
+
 namespace ie {
 
 namespace {
@@ -55,51 +57,48 @@ void Document::assign(const Document& other) {
 }
 
 void Document::saveUndo(const QString& caption) {
-    UndoState s;
-    s.caption = caption;
-    s.layers = m_layers;
-    s.selection = m_selection;
-    m_undo.push(std::move(s));
+    m_undo.push(UndoState { caption, WholeSnapshot { m_layers, m_selection } });
+}
+
+RegionSnapshot::Patch Document::patchOf(const Guid& layerId, const Rect& region) const {
+    const int i = m_layers.indexOf(layerId);
+    const auto* img = i >= 0 ? dynamic_cast<const ImageLayer*>(&m_layers.layer(i)) : nullptr;
+    if (!img) throw Error("The layer is not an image layer");
+    RegionSnapshot::Patch p { layerId, region.intersected(img->bitmap.rect()), Bitmap() };
+    if (!p.region.isEmpty()) p.pixels = crop(img->bitmap, p.region);
+    return p;
 }
 
 void Document::saveUndoRegion(const QString& caption, int layerIndex, const Rect& region) {
-    ImageLayer& layer = imageLayerAt(m_layers, layerIndex);
-    UndoState s;
-    s.caption = caption;
-    s.layerId = layer.id;
-    s.region = region.intersected(layer.bitmap.rect());
-    s.pixels = s.region.isEmpty() ? Bitmap() : crop(layer.bitmap, s.region);
-    m_undo.push(std::move(s));
+    const Guid id = imageLayerAt(m_layers, layerIndex).id;
+    m_undo.push(UndoState { caption, RegionSnapshot { { patchOf(id, region) } } });
 }
 
 UndoState Document::captureLike(const UndoState& like) const {
-    UndoState now;
-    now.caption = like.caption;
-    if (like.layers) {
-        now.layers = m_layers;
-        now.selection = m_selection;
-        return now;
+    if (like.isWhole()) return UndoState { like.caption, WholeSnapshot { m_layers, m_selection } };
+    RegionSnapshot now;
+    for (const RegionSnapshot::Patch& p : std::get<RegionSnapshot>(like.content).patches)
+        if (m_layers.indexOf(p.layerId) >= 0) now.patches.push_back(patchOf(p.layerId, p.region));
+    return UndoState { like.caption, std::move(now) };
+}
+
+void Document::restorePatches(const std::vector<RegionSnapshot::Patch>& patches) {
+    // Last first, so a rectangle saved twice ends with its oldest pixels.
+    for (auto it = patches.rbegin(); it != patches.rend(); ++it) {
+        const int i = m_layers.indexOf(it->layerId);
+        if (i < 0 || it->pixels.isNull()) continue; // the layer has gone: nothing to restore
+        copyRect(it->pixels, it->pixels.rect(), imageLayerAt(m_layers, i).bitmap, it->region.x,
+            it->region.y);
     }
-    now.layerId = like.layerId;
-    now.region = like.region;
-    const int i = m_layers.indexOf(like.layerId);
-    if (i >= 0 && !like.region.isEmpty())
-        if (auto* img = dynamic_cast<const ImageLayer*>(&m_layers.layer(i)))
-            now.pixels = crop(img->bitmap, like.region);
-    return now;
 }
 
 void Document::restore(const UndoState& state) {
-    if (state.layers) {
-        m_layers = *state.layers;
-        m_selection
-            = state.selection.value_or(Selection(m_layers.canvasWidth(), m_layers.canvasHeight()));
+    if (const auto* whole = std::get_if<WholeSnapshot>(&state.content)) {
+        m_layers = whole->layers;
+        m_selection = whole->selection;
         return;
     }
-    const int i = m_layers.indexOf(state.layerId);
-    if (i < 0 || state.pixels.isNull()) return; // the layer has gone: nothing to restore
-    ImageLayer& img = imageLayerAt(m_layers, i);
-    copyRect(state.pixels, state.pixels.rect(), img.bitmap, state.region.x, state.region.y);
+    restorePatches(std::get<RegionSnapshot>(state.content).patches);
 }
 
 void Document::undo() {
@@ -127,16 +126,14 @@ void Document::redoTo(int count) {
 }
 
 UndoTransaction::UndoTransaction(Document& doc, QString caption)
-    : m_doc(doc) {
-    m_before.caption = std::move(caption);
-    m_before.layers = doc.layers();
-    m_before.selection = doc.selection();
-}
+    : m_doc(doc)
+    , m_before { std::move(caption), WholeSnapshot { doc.layers(), doc.selection() } } { }
 
 UndoTransaction::~UndoTransaction() {
     if (!m_done) {
-        m_doc.layers() = *m_before.layers;
-        m_doc.selection() = *m_before.selection;
+        auto& whole = std::get<WholeSnapshot>(m_before.content);
+        m_doc.layers() = std::move(whole.layers);
+        m_doc.selection() = std::move(whole.selection);
     }
 }
 
@@ -145,6 +142,66 @@ void UndoTransaction::commit() {
     m_done = true;
     m_doc.undoStack().push(std::move(m_before));
     m_doc.setModified(true);
+}
+
+RegionTransaction::RegionTransaction(Document& doc, QString caption)
+    : m_doc(doc)
+    , m_caption(std::move(caption)) { }
+
+RegionTransaction::~RegionTransaction() {
+    if (!m_done) rollBack();
+}
+
+void RegionTransaction::touch(const Guid& layerId, const Rect& rect) {
+    if (m_done) return;
+    const int i = m_doc.layers().indexOf(layerId);
+    const auto* img = i >= 0 ? dynamic_cast<const ImageLayer*>(&m_doc.layers().layer(i)) : nullptr;
+    if (!img) throw Error("The layer is not an image layer");
+    const Rect r = rect.intersected(img->bitmap.rect());
+    if (r.isEmpty()) return;
+    auto entry = std::find_if(
+        m_saved.begin(), m_saved.end(), [&](const auto& e) { return e.first == layerId; });
+    if (entry == m_saved.end()) entry = m_saved.insert(m_saved.end(), { layerId, {} });
+    std::unordered_set<std::int64_t>& saved = entry->second;
+    const int tilesX = (img->bitmap.width() + kTile - 1) / kTile;
+    for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
+        for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx) {
+            if (!saved.insert(std::int64_t(ty) * tilesX + tx).second) continue;
+            m_patches.push_back(m_doc.patchOf(layerId, { tx * kTile, ty * kTile, kTile, kTile }));
+            m_bytes += m_patches.back().pixels.memoryBytes();
+        }
+}
+
+Rect RegionTransaction::touchedBounds() const {
+    Rect box;
+    for (const RegionSnapshot::Patch& p : m_patches)
+        if (box.isEmpty())
+            box = p.region;
+        else {
+            const int x1 = std::max(box.right(), p.region.right());
+            const int y1 = std::max(box.bottom(), p.region.bottom());
+            box.x = std::min(box.x, p.region.x);
+            box.y = std::min(box.y, p.region.y);
+            box.w = x1 - box.x;
+            box.h = y1 - box.y;
+        }
+    return box;
+}
+
+bool RegionTransaction::commit() {
+    if (m_done) return false;
+    m_done = true;
+    if (m_patches.empty()) return false;
+    m_doc.undoStack().push(UndoState { m_caption, RegionSnapshot { std::move(m_patches) } });
+    m_doc.setModified(true);
+    return true;
+}
+
+void RegionTransaction::rollBack() {
+    if (m_done) return;
+    m_done = true;
+    m_doc.restorePatches(m_patches);
+    m_patches.clear();
 }
 
 } // namespace ie

@@ -8,6 +8,7 @@
 #include "layers/LayerStack.h"
 
 #include <QString>
+#include <unordered_set>
 #include <vector>
 
 namespace ie {
@@ -65,8 +66,12 @@ public:
     void clearUndo() { m_undo.clear(); }
 
 private:
+    friend class RegionTransaction;
     UndoState captureLike(const UndoState& like) const;
     void restore(const UndoState& state);
+    /// The pixels of `region` (clipped) of image layer `layerId`; throws for other kinds.
+    RegionSnapshot::Patch patchOf(const Guid& layerId, const Rect& region) const;
+    void restorePatches(const std::vector<RegionSnapshot::Patch>& patches);
 
     LayerStack m_layers;
     Selection m_selection;
@@ -88,6 +93,42 @@ public:
 private:
     Document& m_doc;
     UndoState m_before;
+    bool m_done = false;
+};
+
+/// One undo step for an edit that grows as it goes (a brush stroke): call touch() before writing
+/// an area; the first touch of each tile of a layer keeps that tile's pixels. commit() records
+/// one region step of only the touched tiles; left uncommitted (Esc, an exception) or rolled back,
+/// it puts the touched pixels back.
+class RegionTransaction {
+public:
+    RegionTransaction(Document& doc, QString caption);
+    ~RegionTransaction();
+    RegionTransaction(const RegionTransaction&) = delete;
+    RegionTransaction& operator=(const RegionTransaction&) = delete;
+
+    /// About to change `rect` of image layer `layerId` (clipped to its bitmap). Throws when the
+    /// layer is not an image layer.
+    void touch(const Guid& layerId, const Rect& rect);
+    /// Records the step and marks the document modified; false (and no step) when nothing was
+    /// touched.
+    bool commit();
+    /// Puts back every touched pixel now; nothing is recorded.
+    void rollBack();
+    bool isOpen() const { return !m_done; }
+    /// Bytes of pixels kept so far, and the bounds of the touched tiles.
+    std::size_t keptBytes() const { return m_bytes; }
+    Rect touchedBounds() const;
+
+    /// The tile edge, in pixels: the step keeps whole tiles.
+    static constexpr int kTile = 64;
+
+private:
+    Document& m_doc;
+    QString m_caption;
+    std::vector<RegionSnapshot::Patch> m_patches;
+    std::vector<std::pair<Guid, std::unordered_set<std::int64_t>>> m_saved; // tiles per layer
+    std::size_t m_bytes = 0;
     bool m_done = false;
 };
 

@@ -35,6 +35,15 @@ UndoState UndoStack::popRedo() {
     return s;
 }
 
+std::size_t UndoState::privateBytes() const {
+    const auto* region = std::get_if<RegionSnapshot>(&content);
+    if (!region) return 0;
+    std::size_t total = 0;
+    for (const RegionSnapshot::Patch& p : region->patches)
+        total += p.pixels.isNull() ? 0 : p.pixels.memoryBytes();
+    return total;
+}
+
 std::size_t UndoStack::privateBytes() const {
     std::size_t total = 0;
     for (const auto* list : { &m_undo, &m_redo })

@@ -8,23 +8,38 @@
 
 #include <QString>
 #include <deque>
-#include <memory>
-#include <optional>
+#include <variant>
+#include <vector>
 
 namespace ie {
 
-/// What one undo step restores. A whole snapshot shares every unchanged bitmap with the live
-/// document (copy-on-write strips); a region snapshot keeps only one rectangle of one image layer.
+/// The whole state: every layer and the selection. It shares each unchanged bitmap with the
+/// live document (copy-on-write strips).
+struct WholeSnapshot {
+    LayerStack layers;
+    Selection selection;
+};
+
+/// Rectangles of image layers and their pixels: what a brush stroke or a local edit touched.
+struct RegionSnapshot {
+    struct Patch {
+        Guid layerId;
+        Rect region; ///< in the layer's bitmap
+        Bitmap pixels; ///< the pixels there (null when the rectangle was empty)
+    };
+    std::vector<Patch> patches;
+};
+
+/// What one undo step restores.
 struct UndoState {
+    /// The English caption; it is translated when shown, so steps follow the user's language.
     QString caption;
-    std::optional<LayerStack> layers; ///< whole-stack snapshot
-    std::optional<Selection> selection;
-    Guid layerId; ///< region snapshot: the image layer ...
-    Rect region; ///< ... the rectangle of its bitmap ...
-    Bitmap pixels; ///< ... and the pixels there
+    std::variant<WholeSnapshot, RegionSnapshot> content;
+
+    bool isWhole() const { return std::holds_alternative<WholeSnapshot>(content); }
     /// Bytes this step keeps alive on its own (region pixels; whole snapshots count as 0 since
     /// they share strips until the document writes them).
-    std::size_t privateBytes() const { return pixels.isNull() ? 0 : pixels.memoryBytes(); }
+    std::size_t privateBytes() const;
 };
 
 /// The undo list and the redo list of one document. New steps clear the redo list; the oldest
@@ -36,9 +51,11 @@ public:
 
     int undoCount() const { return int(m_undo.size()); }
     int redoCount() const { return int(m_redo.size()); }
-    /// Caption of undo step i (0 = oldest) and of redo step i (0 = the next to redo).
+    /// Caption key of undo step i (0 = oldest) and of redo step i (0 = the next to redo).
     QString undoCaption(int i) const { return m_undo.at(i).caption; }
     QString redoCaption(int i) const { return m_redo.at(m_redo.size() - 1 - i).caption; }
+    /// The step that undo would restore next.
+    const UndoState& lastUndo() const { return m_undo.back(); }
 
     void push(UndoState state);
     UndoState popUndo();

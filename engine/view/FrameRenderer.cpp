@@ -129,6 +129,19 @@ void FrameRenderer::render(
     if (sameContent && !parts.empty()) m_refined = false;
 }
 
+void FrameRenderer::invalidate(const LayerStack& stack, const QRectF& area, double zoom) {
+    if (m_frame.isNull() || zoom != m_zoom || stack.isEmpty()) return;
+    const QRect part = QRectF(area.topLeft() * zoom, area.bottomRight() * zoom)
+                           .toAlignedRect()
+                           .adjusted(-1, -1, 1, 1)
+                           .intersected(m_rect);
+    if (part.isEmpty()) return;
+    m_levels.sync(stack);
+    const LayerStack shown = m_level > 0 ? m_levels.standIn(stack, m_level) : LayerStack();
+    renderPart(m_level > 0 ? shown : stack, part);
+    m_refined = false;
+}
+
 bool FrameRenderer::refine(const LayerStack& stack, int filter) {
     if (m_frame.isNull() || m_refined || filter <= 0 || filter >= kResampleFilterCount
         || m_zoom == 1 || stack.isEmpty())

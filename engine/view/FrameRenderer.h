@@ -18,6 +18,9 @@ public:
     /// Makes the frame cover `rect` at `zoom` (canvas scale, 1 = 100 %). `version` changes
     /// whenever the content changed; a different version or zoom renders everything anew.
     void render(const LayerStack& stack, double zoom, const QRect& rect, std::uint64_t version);
+    /// Draws again the part of the frame that shows canvas rectangle `area` (pixels changed
+    /// there while the rest stayed); nothing when the frame is at another zoom.
+    void invalidate(const LayerStack& stack, const QRectF& area, double zoom);
     /// Redraws the current frame with `filter` (a ResampleFilter number); false when there is
     /// nothing to do (no frame, filter None, zoom 100 %, or already refined).
     bool refine(const LayerStack& stack, int filter);

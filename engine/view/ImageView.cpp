@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -217,6 +218,13 @@ void ImageView::update() {
     emit imageChanged();
 }
 
+void ImageView::updateCanvasArea(const QRectF& area) {
+    if (!m_document) return;
+    m_renderer.invalidate(m_document->layers(), area, scale());
+    const QRectF inView(toViewport(area.topLeft()), toViewport(area.bottomRight()));
+    viewport()->update(inView.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
 void ImageView::updateOverlays() {
     contentChanged();
 }
@@ -333,25 +341,40 @@ void ImageView::updateCursor(QPointF pos) {
     }
 }
 
+ToolEvent ImageView::toolEvent(const QMouseEvent& event) const {
+    ToolEvent e;
+    e.viewport = event.position();
+    e.canvas = toCanvas(e.viewport);
+    e.button = event.button();
+    e.buttons = event.buttons();
+    e.modifiers = event.modifiers();
+    // Mice report no pressure; a pen held down does.
+    const double p = event.points().isEmpty() ? 0 : event.points().constFirst().pressure();
+    if (event.pointerType() == QPointingDevice::PointerType::Pen && p > 0) e.pressure = p;
+    return e;
+}
+
 void ImageView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
-    emit mouseDown(event->button(), toCanvas(event->position()));
-    if (m_interaction && m_interaction->mousePress(*this, *event)) event->accept();
+    const ToolEvent e = toolEvent(*event);
+    emit mouseDown(e.button, e.canvas);
+    if (m_interaction && m_interaction->mousePress(*this, e)) event->accept();
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
-    if (m_interaction) m_interaction->mouseMove(*this, *event);
+    if (m_interaction) m_interaction->mouseMove(*this, toolEvent(*event));
     updateCursor(event->position());
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_interaction) m_interaction->mouseRelease(*this, *event);
-    emit mouseUp(event->button(), toCanvas(event->position()));
+    const ToolEvent e = toolEvent(*event);
+    if (m_interaction) m_interaction->mouseRelease(*this, e);
+    emit mouseUp(e.button, e.canvas);
     updateCursor(event->position());
 }
 
 void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (m_interaction) m_interaction->mouseDoubleClick(*this, *event);
+    if (m_interaction) m_interaction->mouseDoubleClick(*this, toolEvent(*event));
 }
 
 void ImageView::keyPressEvent(QKeyEvent* event) {

@@ -29,6 +29,9 @@ enum class UserInteractionEvent {
     SelectionCreating,
     SelectionDone,
     ZoomArea,
+    CloneStart, ///< the clone tool began copying from its source
+    CloneCanceled, ///< the clone tool's source was dropped
+    ColorPickerClick, ///< info: the colour picked, 0x00BBGGRR
 };
 
 /// Shows an ie::Document (not owned) and turns mouse input into edits through one active
@@ -102,6 +105,9 @@ public:
     /// Call after changing the document's pixels or layers: the frame is redrawn and the
     /// scroll range follows the canvas size.
     void update();
+    /// Call while an edit goes on, after changing the pixels under canvas rectangle `area`:
+    /// only that part of the frame is drawn again, and no imageChanged() is sent.
+    void updateCanvasArea(const QRectF& area);
     /// Call after changing only layer boxes or the selection: overlays are repainted (and the
     /// image, since boxes move pixels).
     void updateOverlays();
@@ -139,6 +145,8 @@ signals:
     /// Mouse button pressed and released on the viewport, at canvas positions.
     void mouseDown(Qt::MouseButton button, QPointF canvas);
     void mouseUp(Qt::MouseButton button, QPointF canvas);
+    /// An interaction failed and undid its step; `message` says why (in English).
+    void toolError(const QString& message);
     /// A measurement finished (length in pixels, or an area).
     void measure(double value);
 
@@ -156,6 +164,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    ToolEvent toolEvent(const QMouseEvent& event) const;
     void buildPendingLevels();
     void scheduleLevels();
     QSize canvasSize() const;

@@ -4,16 +4,16 @@ namespace ie {
 
 void Interaction::activate(ImageView&) { }
 void Interaction::deactivate(ImageView&) { }
-bool Interaction::mousePress(ImageView&, QMouseEvent&) {
+bool Interaction::mousePress(ImageView&, const ToolEvent&) {
     return false;
 }
-bool Interaction::mouseMove(ImageView&, QMouseEvent&) {
+bool Interaction::mouseMove(ImageView&, const ToolEvent&) {
     return false;
 }
-bool Interaction::mouseRelease(ImageView&, QMouseEvent&) {
+bool Interaction::mouseRelease(ImageView&, const ToolEvent&) {
     return false;
 }
-bool Interaction::mouseDoubleClick(ImageView&, QMouseEvent&) {
+bool Interaction::mouseDoubleClick(ImageView&, const ToolEvent&) {
     return false;
 }
 bool Interaction::keyPress(ImageView&, QKeyEvent&) {

@@ -1,11 +1,12 @@
 // The interface of a mouse interaction: what a tool does with presses, moves, keys on a view.
 #pragma once
 
+#include "ToolEvent.h"
+
 #include <QCursor>
 #include <QString>
 
 class QKeyEvent;
-class QMouseEvent;
 class QPainter;
 
 namespace ie {
@@ -14,8 +15,7 @@ class ImageView;
 
 /// One mouse interaction of a view (scroll, zoom, layer editing, a selection tool, a brush...).
 /// A view has at most one active interaction; it receives the viewport's input first. Each
-/// handler returns true when it consumed the event. Positions are viewport pixels; the view
-/// converts them (ImageView::toCanvas).
+/// handler returns true when it consumed the event. Events carry canvas and viewport positions.
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -26,10 +26,10 @@ public:
     virtual void activate(ImageView& view);
     virtual void deactivate(ImageView& view);
 
-    virtual bool mousePress(ImageView& view, QMouseEvent& event);
-    virtual bool mouseMove(ImageView& view, QMouseEvent& event);
-    virtual bool mouseRelease(ImageView& view, QMouseEvent& event);
-    virtual bool mouseDoubleClick(ImageView& view, QMouseEvent& event);
+    virtual bool mousePress(ImageView& view, const ToolEvent& event);
+    virtual bool mouseMove(ImageView& view, const ToolEvent& event);
+    virtual bool mouseRelease(ImageView& view, const ToolEvent& event);
+    virtual bool mouseDoubleClick(ImageView& view, const ToolEvent& event);
     virtual bool keyPress(ImageView& view, QKeyEvent& event);
     virtual bool keyRelease(ImageView& view, QKeyEvent& event);
 

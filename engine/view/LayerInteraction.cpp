@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QLineF>
-#include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -79,22 +78,22 @@ void LayerInteraction::selectAt(ImageView& view, QPointF canvas, Qt::KeyboardMod
     emit view.layerNotify(i, LayerEvent::Selected);
 }
 
-bool LayerInteraction::mousePress(ImageView& view, QMouseEvent& event) {
-    if (!view.document() || event.button() != Qt::LeftButton) return false;
+bool LayerInteraction::mousePress(ImageView& view, const ToolEvent& event) {
+    if (!view.document() || event.button != Qt::LeftButton) return false;
     Document& doc = *view.document();
-    m_pressCanvas = view.toCanvas(event.position());
+    m_pressCanvas = event.canvas;
     m_drag = Drag::None;
     m_grip = Grip::None;
     const int g = gripLayer(view);
     if (g >= 0 && m_abilities.rotate
-        && QLineF(rotateHandle(view, g), event.position()).length() <= kGripSize + 2) {
+        && QLineF(rotateHandle(view, g), event.viewport).length() <= kGripSize + 2) {
         m_drag = Drag::Rotate;
     } else if (g >= 0 && m_abilities.resize) {
-        m_grip = gripAt(outlineInView(view, g), event.position());
+        m_grip = gripAt(outlineInView(view, g), event.viewport);
         if (m_grip != Grip::None) m_drag = Drag::Resize;
     }
     if (m_drag == Drag::None) {
-        selectAt(view, m_pressCanvas, event.modifiers());
+        selectAt(view, m_pressCanvas, event.modifiers);
         const int hit = layerAt(doc.layers(), m_pressCanvas);
         if (hit >= 0 && doc.layers().layer(hit).selected && m_abilities.move) m_drag = Drag::Move;
     }
@@ -239,10 +238,9 @@ void LayerInteraction::dragRotate(ImageView& view, QPointF canvas, Qt::KeyboardM
     emit view.userInteraction(UserInteractionEvent::LayerRotating, 0);
 }
 
-bool LayerInteraction::mouseMove(ImageView& view, QMouseEvent& event) {
-    if (m_drag == Drag::None || !view.document() || !(event.buttons() & Qt::LeftButton))
-        return false;
-    const QPointF canvas = view.toCanvas(event.position());
+bool LayerInteraction::mouseMove(ImageView& view, const ToolEvent& event) {
+    if (m_drag == Drag::None || !view.document() || !(event.buttons & Qt::LeftButton)) return false;
+    const QPointF canvas = event.canvas;
     if (m_start.empty() || canvas == m_pressCanvas) return true;
     switch (m_drag) {
     case Drag::Move:
@@ -251,11 +249,11 @@ bool LayerInteraction::mouseMove(ImageView& view, QMouseEvent& event) {
         break;
     case Drag::Resize:
         beginEdit(view, "Resize Layer");
-        dragResize(view, canvas, event.modifiers());
+        dragResize(view, canvas, event.modifiers);
         break;
     case Drag::Rotate:
         beginEdit(view, "Rotate Layer");
-        dragRotate(view, canvas, event.modifiers());
+        dragRotate(view, canvas, event.modifiers);
         break;
     case Drag::None:
         break;
@@ -264,8 +262,8 @@ bool LayerInteraction::mouseMove(ImageView& view, QMouseEvent& event) {
     return true;
 }
 
-bool LayerInteraction::mouseRelease(ImageView& view, QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton || m_drag == Drag::None) return false;
+bool LayerInteraction::mouseRelease(ImageView& view, const ToolEvent& event) {
+    if (event.button != Qt::LeftButton || m_drag == Drag::None) return false;
     m_drag = Drag::None;
     m_start.clear();
     if (m_edit) {

@@ -33,9 +33,9 @@ public:
         : m_abilities(abilities) { }
 
     QString name() const override { return QStringLiteral("layers"); }
-    bool mousePress(ImageView& view, QMouseEvent& event) override;
-    bool mouseMove(ImageView& view, QMouseEvent& event) override;
-    bool mouseRelease(ImageView& view, QMouseEvent& event) override;
+    bool mousePress(ImageView& view, const ToolEvent& event) override;
+    bool mouseMove(ImageView& view, const ToolEvent& event) override;
+    bool mouseRelease(ImageView& view, const ToolEvent& event) override;
     bool keyPress(ImageView& view, QKeyEvent& event) override;
     void paintOverlay(ImageView& view, QPainter& painter) override;
     QCursor cursor(const ImageView& view, QPointF pos) const override;

@@ -2,7 +2,6 @@
 
 #include "ImageView.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -10,23 +9,23 @@
 
 namespace ie {
 
-bool ScrollInteraction::mousePress(ImageView&, QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton) return false;
+bool ScrollInteraction::mousePress(ImageView&, const ToolEvent& event) {
+    if (event.button != Qt::LeftButton) return false;
     m_dragging = true;
-    m_last = event.position().toPoint();
+    m_last = event.viewport.toPoint();
     return true;
 }
 
-bool ScrollInteraction::mouseMove(ImageView& view, QMouseEvent& event) {
+bool ScrollInteraction::mouseMove(ImageView& view, const ToolEvent& event) {
     if (!m_dragging) return false;
-    const QPoint p = event.position().toPoint();
+    const QPoint p = event.viewport.toPoint();
     view.scrollBy(m_last.x() - p.x(), m_last.y() - p.y());
     m_last = p;
     return true;
 }
 
-bool ScrollInteraction::mouseRelease(ImageView&, QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton || !m_dragging) return false;
+bool ScrollInteraction::mouseRelease(ImageView&, const ToolEvent& event) {
+    if (event.button != Qt::LeftButton || !m_dragging) return false;
     m_dragging = false;
     return true;
 }
@@ -49,12 +48,12 @@ double nextZoomStep(double percent, bool in) {
     return kSteps.front();
 }
 
-bool ZoomInteraction::mousePress(ImageView& view, QMouseEvent& event) {
-    const bool out = event.button() == Qt::RightButton
-        || (event.button() == Qt::LeftButton
-            && (event.modifiers() & (Qt::AltModifier | Qt::ControlModifier)));
-    if (event.button() != Qt::LeftButton && !out) return false;
-    view.setZoomAt(nextZoomStep(view.zoom(), !out), event.position());
+bool ZoomInteraction::mousePress(ImageView& view, const ToolEvent& event) {
+    const bool out = event.button == Qt::RightButton
+        || (event.button == Qt::LeftButton
+            && (event.modifiers & (Qt::AltModifier | Qt::ControlModifier)));
+    if (event.button != Qt::LeftButton && !out) return false;
+    view.setZoomAt(nextZoomStep(view.zoom(), !out), event.viewport);
     return true;
 }
 
@@ -62,24 +61,24 @@ QCursor ZoomInteraction::cursor(const ImageView&, QPointF) const {
     return QCursor(Qt::PointingHandCursor);
 }
 
-bool ZoomAreaInteraction::mousePress(ImageView&, QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton) return false;
+bool ZoomAreaInteraction::mousePress(ImageView&, const ToolEvent& event) {
+    if (event.button != Qt::LeftButton) return false;
     m_dragging = true;
-    m_start = m_current = event.position();
+    m_start = m_current = event.viewport;
     return true;
 }
 
-bool ZoomAreaInteraction::mouseMove(ImageView& view, QMouseEvent& event) {
+bool ZoomAreaInteraction::mouseMove(ImageView& view, const ToolEvent& event) {
     if (!m_dragging) return false;
-    m_current = event.position();
+    m_current = event.viewport;
     view.viewport()->update();
     return true;
 }
 
-bool ZoomAreaInteraction::mouseRelease(ImageView& view, QMouseEvent& event) {
-    if (!m_dragging || event.button() != Qt::LeftButton) return false;
+bool ZoomAreaInteraction::mouseRelease(ImageView& view, const ToolEvent& event) {
+    if (!m_dragging || event.button != Qt::LeftButton) return false;
     m_dragging = false;
-    m_current = event.position();
+    m_current = event.viewport;
     const QRectF r = QRectF(m_start, m_current).normalized();
     view.viewport()->update();
     if (r.width() < 3 || r.height() < 3) {

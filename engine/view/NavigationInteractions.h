@@ -12,9 +12,9 @@ namespace ie {
 class ScrollInteraction : public Interaction {
 public:
     QString name() const override { return QStringLiteral("scroll"); }
-    bool mousePress(ImageView& view, QMouseEvent& event) override;
-    bool mouseMove(ImageView& view, QMouseEvent& event) override;
-    bool mouseRelease(ImageView& view, QMouseEvent& event) override;
+    bool mousePress(ImageView& view, const ToolEvent& event) override;
+    bool mouseMove(ImageView& view, const ToolEvent& event) override;
+    bool mouseRelease(ImageView& view, const ToolEvent& event) override;
     QCursor cursor(const ImageView& view, QPointF pos) const override;
 
 private:
@@ -30,7 +30,7 @@ double nextZoomStep(double percent, bool in);
 class ZoomInteraction : public Interaction {
 public:
     QString name() const override { return QStringLiteral("zoom"); }
-    bool mousePress(ImageView& view, QMouseEvent& event) override;
+    bool mousePress(ImageView& view, const ToolEvent& event) override;
     QCursor cursor(const ImageView& view, QPointF pos) const override;
 };
 
@@ -39,9 +39,9 @@ public:
 class ZoomAreaInteraction : public Interaction {
 public:
     QString name() const override { return QStringLiteral("zoom-area"); }
-    bool mousePress(ImageView& view, QMouseEvent& event) override;
-    bool mouseMove(ImageView& view, QMouseEvent& event) override;
-    bool mouseRelease(ImageView& view, QMouseEvent& event) override;
+    bool mousePress(ImageView& view, const ToolEvent& event) override;
+    bool mouseMove(ImageView& view, const ToolEvent& event) override;
+    bool mouseRelease(ImageView& view, const ToolEvent& event) override;
     void paintOverlay(ImageView& view, QPainter& painter) override;
     QCursor cursor(const ImageView& view, QPointF pos) const override;
 

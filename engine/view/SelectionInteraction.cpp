@@ -7,7 +7,6 @@
 
 #include <QKeyEvent>
 #include <QLineF>
-#include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -134,12 +133,12 @@ void SelectionInteraction::apply(ImageView& view, SelectionMode mode) {
     view.updateOverlays();
 }
 
-bool SelectionInteraction::mousePress(ImageView& view, QMouseEvent& event) {
-    if (!view.document() || event.button() != Qt::LeftButton) return false;
-    const QPointF c = view.toCanvas(event.position());
-    m_mode = selectionModeFor(event.modifiers(), m_baseMode);
-    if (const auto r = gripRect(view); r && event.modifiers() == Qt::NoModifier) {
-        m_grip = gripAt(rectInView(view, *r), event.position());
+bool SelectionInteraction::mousePress(ImageView& view, const ToolEvent& event) {
+    if (!view.document() || event.button != Qt::LeftButton) return false;
+    const QPointF c = event.canvas;
+    m_mode = selectionModeFor(event.modifiers, m_baseMode);
+    if (const auto r = gripRect(view); r && event.modifiers == Qt::NoModifier) {
+        m_grip = gripAt(rectInView(view, *r), event.viewport);
         if (m_grip != Grip::None) {
             // Drag the grabbed edges; the opposite corner stays.
             const int g = int(m_grip);
@@ -154,7 +153,7 @@ bool SelectionInteraction::mousePress(ImageView& view, QMouseEvent& event) {
     switch (m_tool) {
     case SelectionTool::Polygon:
         if (m_points.size() >= 3
-            && QLineF(view.toViewport(m_points.front()), event.position()).length()
+            && QLineF(view.toViewport(m_points.front()), event.viewport).length()
                 <= kCloseDistance) {
             finishPolygon(view);
             return true;
@@ -180,9 +179,9 @@ bool SelectionInteraction::mousePress(ImageView& view, QMouseEvent& event) {
     return true;
 }
 
-bool SelectionInteraction::mouseMove(ImageView& view, QMouseEvent& event) {
+bool SelectionInteraction::mouseMove(ImageView& view, const ToolEvent& event) {
     if (!view.document()) return false;
-    QPointF c = view.toCanvas(event.position());
+    QPointF c = event.canvas;
     if (m_tool == SelectionTool::Polygon && !m_points.empty()) {
         m_current = c;
         view.viewport()->update();
@@ -195,10 +194,10 @@ bool SelectionInteraction::mouseMove(ImageView& view, QMouseEvent& event) {
     return true;
 }
 
-bool SelectionInteraction::mouseRelease(ImageView& view, QMouseEvent& event) {
-    if (!m_dragging || event.button() != Qt::LeftButton) return false;
+bool SelectionInteraction::mouseRelease(ImageView& view, const ToolEvent& event) {
+    if (!m_dragging || event.button != Qt::LeftButton) return false;
     m_dragging = false;
-    m_current = constrained(view.toCanvas(event.position()));
+    m_current = constrained(event.canvas);
     if (m_grip != Grip::None) {
         m_grip = Grip::None;
         apply(view, SelectionMode::New);
@@ -220,7 +219,7 @@ void SelectionInteraction::finishPolygon(ImageView& view) {
     view.viewport()->update();
 }
 
-bool SelectionInteraction::mouseDoubleClick(ImageView& view, QMouseEvent&) {
+bool SelectionInteraction::mouseDoubleClick(ImageView& view, const ToolEvent&) {
     if (m_tool != SelectionTool::Polygon || m_points.size() < 3) return false;
     finishPolygon(view);
     return true;

@@ -36,10 +36,10 @@ public:
 
     QString name() const override;
     void deactivate(ImageView& view) override;
-    bool mousePress(ImageView& view, QMouseEvent& event) override;
-    bool mouseMove(ImageView& view, QMouseEvent& event) override;
-    bool mouseRelease(ImageView& view, QMouseEvent& event) override;
-    bool mouseDoubleClick(ImageView& view, QMouseEvent& event) override;
+    bool mousePress(ImageView& view, const ToolEvent& event) override;
+    bool mouseMove(ImageView& view, const ToolEvent& event) override;
+    bool mouseRelease(ImageView& view, const ToolEvent& event) override;
+    bool mouseDoubleClick(ImageView& view, const ToolEvent& event) override;
     bool keyPress(ImageView& view, QKeyEvent& event) override;
     void paintOverlay(ImageView& view, QPainter& painter) override;
     QCursor cursor(const ImageView& view, QPointF pos) const override;

@@ -5,6 +5,11 @@ target_sources(vst_view PRIVATE
     ${CMAKE_SOURCE_DIR}/engine/view/ImageView.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/ImageView.h
     ${CMAKE_SOURCE_DIR}/engine/view/Interaction.cpp
+    ${CMAKE_SOURCE_DIR}/engine/view/PaintTarget.cpp
+    ${CMAKE_SOURCE_DIR}/engine/view/PaintInteraction.cpp
+    ${CMAKE_SOURCE_DIR}/engine/view/StrokePainters.cpp
+    ${CMAKE_SOURCE_DIR}/engine/view/CloneInteraction.cpp
+    ${CMAKE_SOURCE_DIR}/engine/view/ClickToolInteractions.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/LayerGeometry.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/LayerInteraction.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/LevelCache.cpp

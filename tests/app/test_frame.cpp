@@ -13,6 +13,7 @@
 #include "project/ui/VariantView.h"
 #include "support/MainFormFolders.h"
 #include "support/TestImages.h"
+#include "tools/ui/ToolController.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -375,6 +376,7 @@ TEST_F(FrameTest, ViewOptionsReachEveryViewAndKeepTheFullScreenBackground) {
 
 TEST_F(FrameTest, TheZoomToolModeSetsTheViewsInteraction) {
     ie::ImageView* view = open("a.png")->imageView();
+    m_form->tools().btnToolClick(vst::tools::Tool::Zoom);
     m_form->cmbZoomChange(1);
     EXPECT_EQ(view->interaction()->name(), "zoom-area");
     m_form->cmbZoomChange(0);

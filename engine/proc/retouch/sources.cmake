@@ -2,4 +2,5 @@
 target_sources(vst_imaging PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/proc/retouch/DabMask.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/proc/retouch/RetouchBrush.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/proc/retouch/Heal.cpp
 )

@@ -1,6 +1,7 @@
 #include "document/Document.h"
 #include "imaging/Error.h"
 #include "layers/ImageLayer.h"
+#include "layers/ShapeLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +100,76 @@ TEST(Document, AssignCopiesEverythingButHistory) {
     EXPECT_FALSE(b.canUndo());
     bitmapOf(b, 0).fill({ 0, 0, 0, 255 });
     EXPECT_EQ(bitmapOf(a, 0).pixel(0, 0).r, 9);
+}
+
+namespace {
+
+// Paints a rectangle the way a stroke does: the transaction hears of it first.
+void stroke(Document& d, RegionTransaction& t, const Rect& r, std::uint8_t v) {
+    t.touch(d.layers().layer(0).id, r);
+    bitmapOf(d, 0).fillRect(r, { v, std::uint8_t(255 - v), 0, 255 });
+}
+
+} // namespace
+
+TEST(Document, RegionTransactionRecordsOneStepThatUndoesTheExactBytes) {
+    Document d = grey(500, 400, 40);
+    bitmapOf(d, 0).setPixel(130, 130, { 1, 2, 3, 255 });
+    const Bitmap before = bitmapOf(d, 0);
+    {
+        RegionTransaction t(d, "Brush");
+        // Overlapping areas of one stroke, one of them reaching over the edge.
+        stroke(d, t, { 100, 100, 50, 50 }, 200);
+        stroke(d, t, { 120, 120, 50, 50 }, 90);
+        stroke(d, t, { 480, 380, 50, 50 }, 10);
+        EXPECT_TRUE(t.commit());
+    }
+    ASSERT_EQ(d.undoStack().undoCount(), 1);
+    EXPECT_EQ(d.undoStack().undoCaption(0), "Brush");
+    EXPECT_TRUE(d.isModified());
+    const Bitmap after = bitmapOf(d, 0);
+    d.undo();
+    EXPECT_TRUE(bitmapOf(d, 0).samePixels(before));
+    d.redo();
+    EXPECT_TRUE(bitmapOf(d, 0).samePixels(after));
+}
+
+TEST(Document, RegionTransactionRollsBackAndRecordsNothingWhenLeftOrEmpty) {
+    Document d = grey(300, 300, 40);
+    const Bitmap before = bitmapOf(d, 0);
+    {
+        RegionTransaction t(d, "Brush");
+        stroke(d, t, { 10, 10, 100, 100 }, 200);
+    } // left uncommitted: Esc or an exception
+    EXPECT_TRUE(bitmapOf(d, 0).samePixels(before));
+    {
+        RegionTransaction t(d, "Brush");
+        stroke(d, t, { 10, 10, 100, 100 }, 200);
+        t.rollBack();
+        EXPECT_FALSE(t.commit());
+    }
+    EXPECT_TRUE(bitmapOf(d, 0).samePixels(before));
+    {
+        RegionTransaction t(d, "Brush");
+        t.touch(d.layers().layer(0).id, { -50, -50, 10, 10 }); // outside the layer
+        EXPECT_FALSE(t.commit());
+    }
+    EXPECT_FALSE(d.canUndo());
+    EXPECT_FALSE(d.isModified());
+    // Only image layers can be touched.
+    d.layers().add(std::make_unique<ShapeLayer>());
+    RegionTransaction t(d, "Brush");
+    EXPECT_THROW(t.touch(d.layers().layer(1).id, { 0, 0, 5, 5 }), Error);
+}
+
+TEST(Document, RegionStepsKeepOnlyTheTilesTheStrokeCrossed) {
+    Document d = grey(4000, 3000, 40);
+    RegionTransaction t(d, "Brush");
+    // A horizontal stroke 200 pixels high across the whole width.
+    for (int x = 0; x < 4000; x += 20)
+        stroke(d, t, { x, 1000, 200, 200 }, 200);
+    const std::size_t touched = std::size_t(4000) * 200 * 3;
+    EXPECT_LE(t.keptBytes(), 2 * touched);
+    t.commit();
+    EXPECT_LE(d.undoStack().privateBytes(), 2 * touched);
 }

@@ -1,0 +1,211 @@
+// Painting benchmarks: a soft round dab on 24- and 100-MP layers, a 200-px brush stroke's mouse
+// moves on a 100-MP view (dab plus repaint) at 100 % and at fit, the undo bytes of long strokes,
+// heal of a 300 x 300 area and the colour flood fill of 24 MP.
+#include "BenchImages.h"
+
+#include "document/Document.h"
+#include "io/ImageIO.h"
+#include "layers/ImageLayer.h"
+#include "proc/paint/BrushStroke.h"
+#include "proc/paint/FloodFill.h"
+#include "proc/retouch/Heal.h"
+#include "view/ImageView.h"
+#include "view/PaintInteraction.h"
+#include "view/StrokePainters.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+ie::Bitmap& layer(int megapixels) {
+    static ie::Bitmap mp24 = vst::bench::photo24mp();
+    static ie::Bitmap mp100;
+    if (megapixels != 100) return mp24;
+    if (mp100.isNull()) mp100 = vst::bench::photoLike(12248, 8165);
+    return mp100;
+}
+
+ie::proc::BrushSettings softRound(int size) {
+    ie::proc::BrushSettings s;
+    s.width = s.height = size;
+    s.feathering = size / 4;
+    s.transparency = 200;
+    s.color = { 240, 30, 30, 255 };
+    return s;
+}
+
+// One soft round dab per iteration, each a quarter of its size further along (as in a stroke);
+// range(0) is the dab size, range(1) the layer's megapixels.
+void BM_SoftRoundDab(benchmark::State& state) {
+    const int size = int(state.range(0));
+    ie::Bitmap& image = layer(int(state.range(1)));
+    const ie::proc::BrushSettings brush = softRound(size);
+    const double step = std::max(1.0, size / 4.0);
+    auto stroke = std::make_unique<ie::proc::BrushStroke>(image, brush);
+    double x = size, y = image.height() / 3.0;
+    stroke->moveTo(x, y);
+    for (auto _ : state) {
+        x += step;
+        if (x > image.width() - size) {
+            state.PauseTiming();
+            x = size;
+            y += size;
+            if (y > image.height() - size) y = size;
+            stroke = std::make_unique<ie::proc::BrushStroke>(image, brush);
+            stroke->moveTo(x, y);
+            state.ResumeTiming();
+        }
+        stroke->lineTo(x, y);
+    }
+    state.counters["dabs"] = stroke->dabCount();
+}
+BENCHMARK(BM_SoftRoundDab)
+    ->ArgsProduct({ { 20, 200, 1000 }, { 24, 100 } })
+    ->Unit(benchmark::kMicrosecond);
+
+void showExposed(QWidget& w) {
+    w.show();
+    for (int i = 0; i < 200 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    QCoreApplication::processEvents();
+}
+
+// Mouse moves of a 200-px brush stroke on a 100-MP photo: each move's dabs and the repaint of the
+// changed part of a 1920 x 1080 view. zoom 0 is fit. Reports the 95th percentile.
+void BM_BrushMoveAndRepaint100MP(benchmark::State& state) {
+    ie::Document doc(vst::bench::photoLike(12248, 8165));
+    ie::ImageView view;
+    view.resize(1940, 1100);
+    view.setDocument(&doc);
+    showExposed(view);
+    if (state.range(0) == 0)
+        view.fit();
+    else
+        view.setZoom(double(state.range(0)));
+    view.viewport()->repaint();
+    QCoreApplication::processEvents(); // the reduced levels
+    view.viewport()->repaint();
+    view.setInteraction(std::make_unique<ie::PaintInteraction>("brush", [] {
+        return std::make_unique<ie::BrushPainter>(QStringLiteral("Brush"), softRound(200));
+    }));
+    const QRect vp = view.viewport()->rect();
+    const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, p, view.viewport()->mapToGlobal(p), b, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &e);
+    };
+    std::vector<double> ms;
+    double x = vp.width() * 0.1, y = vp.height() * 0.5;
+    send(QEvent::MouseButtonPress, { x, y }, Qt::LeftButton, Qt::LeftButton);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        x += 6; // a brisk drag: 6 screen pixels per event
+        if (x > vp.width() * 0.9) {
+            x = vp.width() * 0.1;
+            y += 40;
+        }
+        send(QEvent::MouseMove, { x, y }, Qt::NoButton, Qt::LeftButton);
+        view.viewport()->repaint();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    send(QEvent::MouseButtonRelease, { x, y }, Qt::LeftButton, Qt::NoButton);
+    std::sort(ms.begin(), ms.end());
+    state.counters["p95_ms"] = ms.empty() ? 0 : ms[std::size_t(ms.size() * 0.95)];
+    state.counters["zoom%"] = view.zoom();
+}
+BENCHMARK(BM_BrushMoveAndRepaint100MP)
+    ->Arg(100)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseRealTime();
+
+// Strokes of 2,000 dabs of a 200-px brush crossing a 100-MP layer diagonally: the bytes the
+// undo steps keep against the area the strokes touched; twenty strokes in all.
+void BM_StrokeUndoBytes100MP(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ie::Document doc(layer(100));
+        doc.undoStack().setLimit(20);
+        auto& target = static_cast<ie::ImageLayer&>(doc.layers().layer(0));
+        const ie::Bitmap& bmp = target.bitmap;
+        state.ResumeTiming();
+        double touchedMB = 0, firstRatio = 0;
+        for (int s = 0; s < 20; ++s) {
+            ie::RegionTransaction step(doc, QStringLiteral("Brush"));
+            ie::proc::BrushSettings brush = softRound(200);
+            brush.step = 5; // 2,000 dabs over the diagonal's 10,000 pixels
+            ie::proc::BrushStroke stroke(
+                target.bitmap, brush, [&](const ie::Rect& r) { step.touch(target.id, r); });
+            const double y0 = 300 + s * 350;
+            stroke.moveTo(100, y0);
+            stroke.lineTo(bmp.width() - 100, y0 + 2000);
+            // The band the dabs swept: its length times the brush's width.
+            const double length = std::hypot(bmp.width() - 200.0, 2000.0);
+            const double touched = length * 200 * 3;
+            if (s == 0) firstRatio = double(step.keptBytes()) / touched;
+            touchedMB += touched / (1 << 20);
+            step.commit();
+        }
+        state.counters["dabs/stroke"] = 2000;
+        state.counters["kept/touched(1st)"] = firstRatio;
+        state.counters["undo_MB(20)"] = double(doc.undoStack().privateBytes()) / (1 << 20);
+        state.counters["touched_MB(20)"] = touchedMB;
+    }
+}
+BENCHMARK(BM_StrokeUndoBytes100MP)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Heal300x300On24MP(benchmark::State& state) {
+    ie::Bitmap image = layer(24);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ie::Bitmap work = image; // copy-on-write: the heal copies only what it writes
+        state.ResumeTiming();
+        ie::proc::heal(work,
+            { ie::proc::Dab { 3000, 2000, 300, 300, ie::proc::DabShape::Rectangle, 0 } }, 4,
+            ie::proc::InpaintMethod::Telea);
+    }
+}
+BENCHMARK(BM_Heal300x300On24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Colour flood fill of the 24-MP photo from its centre at tolerance 10 (26 of 255). With
+// VST_BENCH_SAMPLES set, the photo is also written there as fill.ppm for the OpenCV comparison.
+void BM_FloodFill24MP(benchmark::State& state) {
+    const ie::Bitmap& photo = layer(24);
+    if (const char* dir = std::getenv("VST_BENCH_SAMPLES"))
+        ie::io::saveImage(std::string(dir) + "/fill.ppm", photo);
+    std::int64_t filled = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ie::Bitmap work = photo;
+        state.ResumeTiming();
+        ie::proc::FloodFill fill;
+        fill.color = { 255, 0, 0, 255 };
+        fill.tolerance = 26;
+        filled = ie::proc::floodFill(work, 3000, 2000, fill);
+    }
+    state.counters["filled_MP"] = double(filled) / 1e6;
+}
+BENCHMARK(BM_FloodFill24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
