@@ -27,7 +27,8 @@ const char* kUsage = "usage: vistrelune-cli COMMAND ...\n"
                      "  ai EDIT IN OUT [--prompt T] [--search T] [--select T] [--background T] "
                      "[--left N --up N --right N --down N] [--creativity X] "
                      "[--mode conservative|creative|fast] [--mask FILE] [--key-file F] "
-                     "[--base-url URL]\n";
+                     "[--base-url URL]\n"
+                     "  presets list|apply|variants ... (see presets)\n";
 
 } // namespace
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         { "effects", vst::cli::runEffects },
         { "proc", vst::cli::runProc },
         { "ai", vst::cli::runAi },
+        { "presets", vst::cli::runPresets },
     };
     vst::project::registerProjectFormat();
     if (argc < 2) {

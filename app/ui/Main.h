@@ -29,6 +29,11 @@ class TRightPanel;
 class VariantView;
 } // namespace vst::project
 
+namespace vst::adjust {
+class TAdjustController;
+class TPresetsController;
+} // namespace vst::adjust
+
 namespace vst::app {
 
 class TTitleBarCaption;
@@ -116,6 +121,9 @@ public:
     void ActionOpenExecute();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
+    /// The Colors and Filters commands, and the presets.
+    adjust::TAdjustController& adjustments() { return *m_adjust; }
+    adjust::TPresetsController& presets() { return *m_presets; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
     QAction* action(const QString& name) const;
@@ -167,6 +175,7 @@ private:
     void watchZoomOf(project::VariantView* view);
     void connectActions();
     void connectFileActions();
+    void buildAdjustCommands();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -184,6 +193,8 @@ private:
     TOptionFields m_fields;
     RecentFiles m_recent;
     project::TFileActions* m_files = nullptr;
+    adjust::TAdjustController* m_adjust = nullptr;
+    adjust::TPresetsController* m_presets = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 

@@ -295,15 +295,24 @@ void TVariantsController::btAddVersionClick() {
     if (!active || !tab) return;
     auto document = std::make_unique<ie::Document>();
     document->assign(active->document());
+    addVariant(std::move(document),
+        copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab)));
+}
+
+VariantView* TVariantsController::addVariant(
+    std::unique_ptr<ie::Document> document, const QString& name, bool refresh) {
+    VariantView* active = m_ctx.tabs.ActiveImageEnView();
+    TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+    if (!active || !tab) return nullptr;
     auto* copy = new VariantView();
-    copy->VersionName
-        = copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab));
+    copy->VersionName = name;
     copy->setDocument(std::move(document));
     tab->addView(copy, false); // appended last; the active variant stays active
     configureCopy(*copy, *active);
     copy->document().setModified(true);
     if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
-    variantsChanged();
+    if (refresh) variantsChanged();
+    return copy;
 }
 
 void TVariantsController::btnSetAsMainVersionClick() {
