@@ -4,6 +4,7 @@
 #include "adjust/LayerPreparation.h"
 #include "adjust/ui/BackgroundWork.h"
 #include "adjust/ui/BlackWhiteDialog.h"
+#include "adjust/ui/HistogramDialog.h"
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
 #include "document/Document.h"
@@ -60,12 +61,16 @@ TAdjustController::TAdjustController(const AdjustContext& context)
         return showPreviews(m_ctx.window, picture, request);
     };
     askBlackWhite = [this] { return TfrmConvertBW::ask(m_ctx.window); };
+    showHistogram
+        = [this](const ie::Bitmap& picture) { TfrmHistogram(picture, m_ctx.window).exec(); };
 }
 
 void TAdjustController::connectActions(const std::function<QAction*(const QString&)>& action) {
     for (const AdjustAction& a : adjustActions())
         if (QAction* q = action(QString::fromLatin1(a.name)))
             connect(q, &QAction::triggered, this, [this, &a] { ActionExecute(a); });
+    if (QAction* q = action("ActionHistogram"))
+        connect(q, &QAction::triggered, this, [this] { ActionHistogramExecute(); });
     for (const ChannelSwap& s : channelSwaps())
         if (QAction* q = action(QString::fromLatin1(s.name)))
             connect(q, &QAction::triggered, this, [this, &s] { ActionSwapColorsExecute(s); });
@@ -171,6 +176,11 @@ void TAdjustController::ActionConvertBWExecute() {
     const std::optional<BlackWhiteChoice> choice = askBlackWhite();
     if (!choice) return;
     directFlow(Translate("Convert to Black and White"), blackWhiteOperation(*choice));
+}
+
+void TAdjustController::ActionHistogramExecute() {
+    if (project::VariantView* view = m_ctx.tabs.ActiveImageEnView())
+        showHistogram(histogramPicture(view->document()));
 }
 
 void TAdjustController::runJob(project::VariantView& view, LayerJob& job, const QString& caption) {

@@ -38,6 +38,8 @@ public:
     void ActionExecute(const AdjustAction& a);
     void ActionSwapColorsExecute(const ChannelSwap& swap);
     void ActionConvertBWExecute();
+    /// Shows the histogram of the active variant's merged picture.
+    void ActionHistogramExecute();
 
     /// True when the command may go on: no concerned layer is a non-image layer, or the user
     /// agreed (DialogType 0: Yes/Cancel, 1: Yes/No, 2: no question) and they were rasterized.
@@ -52,6 +54,8 @@ public:
     /// The previews dialog; tests answer in its place (none: Cancel).
     std::function<std::optional<ie::ImageEffect>(const ie::Bitmap&, const PreviewsRequest&)>
         runPreviews;
+    /// Shows the histogram dialog on a picture (tests look at it instead).
+    std::function<void(const ie::Bitmap&)> showHistogram;
     /// The black-and-white dialog; none: Cancel.
     std::function<std::optional<BlackWhiteChoice>()> askBlackWhite;
 

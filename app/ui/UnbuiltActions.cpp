@@ -47,7 +47,6 @@ const QStringList& notBuiltYet() {
         "ActionRevealAll",
         "ActionCropToSelected",
         "ActionShowChannels",
-        "ActionHistogram",
         "ActionCompareImages",
         "ActionGeneralEXIFIPTCInfo",
         "ActionHiddenText",

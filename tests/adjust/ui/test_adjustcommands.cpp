@@ -6,9 +6,11 @@
 
 #include "adjust/AdjustActions.h"
 #include "adjust/ui/BlackWhiteDialog.h"
+#include "adjust/ui/HistogramDialog.h"
 #include "effects/OtherEffects.h"
 #include "layers/ShapeLayer.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,4 +204,21 @@ TEST_F(LayeredAdjustTest, FiltersRefuseSeveralLayersAndNoSelectionMeansTheCurren
     EXPECT_EQ(doc().undoStack().undoCount(), 1);
     EXPECT_EQ(maxRgbaDiff(bitmapOf(0), before0), 0);
     EXPECT_EQ(bitmapOf(1).width(), 8);
+}
+
+TEST_F(LayeredAdjustTest, HistogramCountsTheMergedPictureAndLeavesTheVariantAlone) {
+    std::optional<ie::Bitmap> shown;
+    controller().showHistogram = [&](const ie::Bitmap& picture) { shown = picture; };
+    trigger("ActionHistogram");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 24);
+    EXPECT_EQ(doc().undoStack().undoCount(), 0);
+    TfrmHistogram dialog(*shown);
+    EXPECT_EQ(dialog.histogramBox->curves().size(), 1u);
+    dialog.cmbChannel->setCurrentIndex(1); // RGB (All)
+    ASSERT_EQ(dialog.histogramBox->curves().size(), 3u);
+    std::uint64_t counted = 0;
+    for (std::uint64_t n : dialog.histogramBox->curves()[0].bins)
+        counted += n;
+    EXPECT_EQ(counted, 24u * 16u);
 }
