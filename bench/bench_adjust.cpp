@@ -95,14 +95,20 @@ long residentKiB() {
     return 0;
 }
 
-// Ten presets' effects alone, each on a fresh copy of the photo.
+// Ten presets' effects alone, each on a copy of the photo; the ten results are kept, as the
+// variants keep theirs.
 void BM_TenEffectsAlone(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
+        std::vector<ie::Bitmap> results;
         for (int i = 0; i < 10; ++i) {
             ie::Bitmap b = vst::bench::photo24mp();
             ie::ImageEffect::fromString(kEffects[i % 4]).Apply(b);
-            benchmark::DoNotOptimize(b);
+            results.push_back(std::move(b));
         }
+        state.PauseTiming();
+        results.clear();
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_TenEffectsAlone)->Apply(wallAndProcessTime);
 
