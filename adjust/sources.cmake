@@ -1,3 +1,9 @@
 # GUI-free sources of adjust/, added to vst_core.
 target_sources(vst_core PRIVATE
+    ${CMAKE_SOURCE_DIR}/adjust/AdjustActions.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/BlackWhite.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/LayerOperations.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/LayerPreparation.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/PresetFiles.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/PresetVariants.cpp
 )

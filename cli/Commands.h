@@ -21,5 +21,9 @@ int runApply(const std::vector<std::string>& args);
 int runEffects(const std::vector<std::string>& args);
 int runProc(const std::vector<std::string>& args);
 int runAi(const std::vector<std::string>& args);
+int runPresets(const std::vector<std::string>& args);
+
+/// Starts an offscreen QGuiApplication when none runs, so text layers can be drawn.
+void ensureTextRendering();
 
 } // namespace vst::cli

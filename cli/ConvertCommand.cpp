@@ -3,6 +3,7 @@
 #include "PageOption.h"
 
 #include "imaging/Resample.h"
+#include "io/FormatParamTable.h"
 #include "io/ImageIO.h"
 
 #include <cmath>
@@ -16,7 +17,10 @@ ie::io::FormatParams paramsFrom(const CliArgs& args) {
     ie::io::FormatParams params;
     if (auto file = args.option("params")) params = ie::io::FormatParams::loadFromFile(*file);
     if (auto q = args.intOption("quality")) {
-        if (*q < 1 || *q > 100) throw std::runtime_error("--quality must be between 1 and 100");
+        const ie::EffectParam& range = ie::io::format_param::jpegQuality;
+        if (!range.contains(*q))
+            throw std::runtime_error("--quality must be between " + std::to_string(int(range.min))
+                + " and " + std::to_string(int(range.max)));
         params.jpegQuality = *q;
         params.webpQuality = *q;
         params.tiffJpegQuality = *q;

@@ -107,6 +107,8 @@ int projectFromImages(const CliArgs& args) {
     return 0;
 }
 
+} // namespace
+
 // Text layers render with the font database, which needs a QGuiApplication; the CLI has no
 // display, so it runs on the offscreen platform.
 void ensureTextRendering() {
@@ -117,6 +119,8 @@ void ensureTextRendering() {
     static char* argv[] = { name, nullptr };
     static QGuiApplication app(argc, argv);
 }
+
+namespace {
 
 const Variant& variantNamed(
     const std::vector<Variant>& variants, const std::optional<std::string>& name) {

@@ -28,6 +28,7 @@ const char* kUsage = "usage: vistrelune-cli COMMAND ...\n"
                      "[--left N --up N --right N --down N] [--creativity X] "
                      "[--mode conservative|creative|fast] [--mask FILE] [--key-file F] "
                      "[--base-url URL]\n"
+                     "  presets list|apply|variants ... (see presets)\n"
                      "  help, --help, -h: this text\n"
                      "Pages (--page) count from 0.\n";
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         { "effects", vst::cli::runEffects },
         { "proc", vst::cli::runProc },
         { "ai", vst::cli::runAi },
+        { "presets", vst::cli::runPresets },
     };
     vst::project::registerProjectFormat();
     if (argc < 2) {

@@ -1,5 +1,7 @@
 #include "FormatParamFields.h"
 
+#include "io/FormatParamTable.h"
+
 namespace vst::project {
 
 namespace {
@@ -8,8 +10,10 @@ using ie::io::FormatParams;
 using Field = FormatParamField;
 using Kind = FormatParamField::Kind;
 
-Field number(const char* label, int minimum, int maximum, int FormatParams::*member) {
-    return Field { Kind::Number, label, minimum, maximum, {},
+namespace t = ie::io::format_param;
+
+Field number(const char* label, const ie::EffectParam& range, int FormatParams::*member) {
+    return Field { Kind::Number, label, int(range.min), int(range.max), {},
         [member](const FormatParams& p) { return p.*member; },
         [member](FormatParams& p, int v) { p.*member = v; } };
 }
@@ -32,7 +36,7 @@ Field note(const char* label) {
 }
 
 std::vector<Field> jpegFields() {
-    return { number("Quality", 1, 100, &FormatParams::jpegQuality),
+    return { number("Quality", t::jpegQuality, &FormatParams::jpegQuality),
         check("Progressive", &FormatParams::jpegProgressive),
         choice("Chroma subsampling", { "4:4:4", "4:2:2", "4:2:0" }, &FormatParams::jpegSubsampling),
         check("Optimize coding", &FormatParams::jpegOptimizeCoding) };
@@ -42,13 +46,13 @@ std::vector<Field> tiffFields() {
     return { choice("Compression",
                  { "None", "LZW", "Deflate", "PackBits", "JPEG", "CCITT Group 4" },
                  &FormatParams::tiffCompression),
-        number("JPEG quality", 1, 100, &FormatParams::tiffJpegQuality) };
+        number("JPEG quality", t::tiffJpegQuality, &FormatParams::tiffJpegQuality) };
 }
 
 std::vector<Field> j2kFields() {
     // The ratio is kept as a real number; the dialog offers whole ratios.
-    return { Field { Kind::Number, "Compression ratio (0 = lossless)", 0, 1000, {},
-        [](const FormatParams& p) { return int(p.j2kRate); },
+    return { Field { Kind::Number, "Compression ratio (0 = lossless)", int(t::j2kRate.min),
+        int(t::j2kRate.max), {}, [](const FormatParams& p) { return int(p.j2kRate); },
         [](FormatParams& p, int v) { p.j2kRate = v; } } };
 }
 
@@ -57,13 +61,14 @@ std::vector<Field> j2kFields() {
 std::vector<FormatParamField> formatParamFields(const QString& extension) {
     if (extension == u".jpg") return jpegFields();
     if (extension == u".png")
-        return { number("Compression level", 0, 9, &FormatParams::pngCompression),
+        return { number("Compression level", t::pngCompression, &FormatParams::pngCompression),
             check("Interlaced", &FormatParams::pngInterlace) };
     if (extension == u".tif") return tiffFields();
     if (extension == u".gif")
         return { check("Dithering", &FormatParams::gifDither),
-            number("Transparency threshold", 0, 255, &FormatParams::gifTransparentThreshold),
-            number("Frame delay (ms)", 0, 655350, &FormatParams::gifFrameDelayMs) };
+            number("Transparency threshold", t::gifTransparentThreshold,
+                &FormatParams::gifTransparentThreshold),
+            number("Frame delay (ms)", t::gifFrameDelayMs, &FormatParams::gifFrameDelayMs) };
     if (extension == u".bmp") return { check("RLE compression", &FormatParams::bmpRle) };
     if (extension == u".tga") return { check("RLE compression", &FormatParams::tgaRle) };
     if (extension == u".pcx")

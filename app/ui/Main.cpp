@@ -84,6 +84,7 @@ void TRovazEvaderurMainForm::FormCreate() {
         TranslatedMessageDlg(
             Translate("Unable to create directory for Samples:") + "\r\n" + m_folders.samples,
             TMsgDlgType::mtError, mbOK);
+    buildAdjustCommands();
     UpdateButtonStatus();
     UpdateStatusCaption(false);
     UpdateStartScreen();

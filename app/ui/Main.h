@@ -39,6 +39,10 @@ class TLayerMenuActions;
 class TLayersController;
 class TToolController;
 } // namespace vst::tools
+namespace vst::adjust {
+class TAdjustController;
+class TPresetsController;
+} // namespace vst::adjust
 
 namespace vst::app {
 
@@ -134,6 +138,9 @@ public:
     project::TEditorTabs& editorTabs() { return *m_tabs; }
     /// The tool bar, the tool cards and the tools' handlers.
     tools::TToolController& tools() { return *m_tools; }
+    /// The Colors and Filters commands, and the presets.
+    adjust::TAdjustController& adjustments() { return *m_adjust; }
+    adjust::TPresetsController& presets() { return *m_presets; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
     /// The Layers panel and the Layer menu's commands.
@@ -190,6 +197,7 @@ private:
     void watchZoomOf(project::VariantView* view);
     void connectActions();
     void connectFileActions();
+    void buildAdjustCommands();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -208,6 +216,8 @@ private:
     RecentFiles m_recent;
     project::TFileActions* m_files = nullptr;
     dialogs::TFormCullAndOpenDialog* m_browser = nullptr;
+    adjust::TAdjustController* m_adjust = nullptr;
+    adjust::TPresetsController* m_presets = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 

@@ -17,6 +17,7 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/app/ui/ViewOptions.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainZoom.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainFullScreen.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainAdjust.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/UnbuiltActions.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/TopPanel.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/TitleBarCaption.cpp

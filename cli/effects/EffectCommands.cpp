@@ -74,9 +74,9 @@ void printCatalogue() {
         for (std::size_t i = 0; i < g.effects.size(); ++i) {
             const ie::proc::CatalogueEffect& e = g.effects[i];
             std::string params;
-            for (const ie::proc::EffectParam& p : e.params)
-                params += " " + p.id + " " + ie::effect_text::formatNumber(p.minimum) + ".."
-                    + ie::effect_text::formatNumber(p.maximum) + " (default "
+            for (const ie::EffectParam& p : e.params)
+                params += std::string(" ") + p.id + " " + ie::effect_text::formatNumber(p.min)
+                    + ".." + ie::effect_text::formatNumber(p.max) + " (default "
                     + ie::effect_text::formatNumber(p.defaultValue) + ")";
             std::printf("      %d/%zu: %s%s%s\n", g.number, i, e.displayName.c_str(),
                 params.empty() ? "" : ":", params.c_str());

@@ -2,6 +2,8 @@
 #include "Commands.h"
 #include "ProcOperations.h"
 
+#include "effects/EffectText.h"
+
 #include <stdexcept>
 
 namespace vst::cli {
@@ -18,11 +20,23 @@ std::vector<ProcOperation> allOperations() {
 std::string usage(const std::vector<ProcOperation>& ops) {
     std::string text = "usage: proc IN OUT OPERATION [name=value ...]; operations:";
     for (const auto& op : ops)
-        text += "\n  " + op.usage;
+        text += "\n  " + op.usageLine();
     return text;
 }
 
 } // namespace
+
+std::string ProcOperation::usageLine() const {
+    std::string line = usage;
+    for (const ie::EffectParam& p : params) {
+        if (p.kind == ie::ParamKind::Text
+            || usage.find(std::string(p.id) + "=") != std::string::npos)
+            continue;
+        line += " [" + std::string(p.id) + "=" + ie::effect_text::formatNumber(p.min) + ".."
+            + ie::effect_text::formatNumber(p.max) + "]";
+    }
+    return line;
+}
 
 void saveResult(const ProcJob& job, const ie::Bitmap& bitmap) {
     ie::io::saveImage(job.outPath, bitmap, {}, job.input.metadata);

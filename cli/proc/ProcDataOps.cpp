@@ -89,14 +89,15 @@ int decrypt(ProcJob& job) {
 
 std::vector<ProcOperation> dataOperations() {
     return {
-        { "compare", { "with" }, "compare with=FILE (OUT: difference map, or - for none)",
-            compare },
+        { "compare", { textParam("with") },
+            "compare with=FILE (OUT: difference map, or - for none)", compare },
         { "hidden-read", {}, "hidden-read (OUT: file for the bytes, or - for the output)",
             hiddenRead },
-        { "hidden-write", { "text", "file" }, "hidden-write (text=T | file=F)", hiddenWrite },
-        { "encrypt", { "password", "cipher" }, "encrypt password=P [cipher=chacha20|aes256ctr]",
-            encrypt },
-        { "decrypt", { "password" }, "decrypt password=P", decrypt },
+        { "hidden-write", { textParam("text"), textParam("file") },
+            "hidden-write (text=T | file=F)", hiddenWrite },
+        { "encrypt", { textParam("password"), textParam("cipher") },
+            "encrypt password=P [cipher=chacha20|aes256ctr]", encrypt },
+        { "decrypt", { textParam("password") }, "decrypt password=P", decrypt },
     };
 }
 

@@ -20,6 +20,22 @@ namespace vst::cli {
 namespace {
 
 constexpr double kMaxSide = 1 << 18;
+constexpr auto I = ie::ParamKind::Integer;
+
+// The numeric parameters, each declared once with its default and range.
+constexpr ie::EffectParam kThreshold { "threshold", -1, -1, 255, I };
+constexpr ie::EffectParam kAngle { "angle", 0, -36000, 36000 };
+constexpr ie::EffectParam kAntialias { "antialias", 1, 0, 1, I };
+constexpr ie::EffectParam kCropAfterRotate { "crop", 0, 0, 1, I };
+constexpr ie::EffectParam kWidth { "width", 0, 1, kMaxSide, I };
+constexpr ie::EffectParam kHeight { "height", 0, 1, kMaxSide, I };
+constexpr ie::EffectParam kScale { "scale", 100, 0.001, 100000 };
+constexpr ie::EffectParam kMargins[]
+    = { { "left", 0, -kMaxSide, kMaxSide, I }, { "top", 0, -kMaxSide, kMaxSide, I },
+          { "right", 0, -kMaxSide, kMaxSide, I }, { "bottom", 0, -kMaxSide, kMaxSide, I } };
+constexpr ie::EffectParam kX { "x", 0, 0, kMaxSide, I };
+constexpr ie::EffectParam kY { "y", 0, 0, kMaxSide, I };
+constexpr ie::EffectParam kRadius { "radius", 3, 0, 10000 };
 
 int negative(ProcJob& job) {
     ie::Bitmap b = job.input.bitmap;
@@ -40,23 +56,23 @@ int blackAndWhite(ProcJob& job) {
     if (job.params.choice("method", { "threshold", "ordered" }, 0) == 1)
         ie::proc::convertToBWOrdered(b, nullptr);
     else
-        ie::proc::convertToBWThreshold(b, nullptr, job.params.integer("threshold", -1, -1, 255));
+        ie::proc::convertToBWThreshold(b, nullptr, job.params.integer(kThreshold));
     saveResult(job, b);
     return 0;
 }
 
 int rotate(ProcJob& job) {
     const ProcParams& p = job.params;
-    const double angle = p.requiredNumber("angle", -36000, 36000);
+    const double angle = p.requiredNumber(kAngle);
     const auto interpolation = ie::proc::Interpolation(
         p.choice("interpolation", { "nearest", "bilinear", "bicubic" }, 2));
-    if (p.integer("crop", 0, 0, 1)) {
+    if (p.integer(kCropAfterRotate)) {
         saveResult(job, ie::proc::rotateAndCrop(job.input.bitmap, angle, interpolation));
         return 0;
     }
     ie::proc::RotateOptions o;
     o.interpolation = interpolation;
-    o.antialias = p.integer("antialias", 1, 0, 1) == 1;
+    o.antialias = p.integer(kAntialias) == 1;
     o.background = p.color("background", ie::Rgba { 255, 255, 255, 255 });
     saveResult(job, ie::proc::rotate(job.input.bitmap, angle, o));
     return 0;
@@ -74,11 +90,11 @@ int flip(ProcJob& job) {
 int resample(ProcJob& job) {
     const ProcParams& p = job.params;
     const ie::Bitmap& src = job.input.bitmap;
-    int w = p.integer("width", 0, 1, int(kMaxSide));
-    int h = p.integer("height", 0, 1, int(kMaxSide));
+    int w = p.integer(kWidth);
+    int h = p.integer(kHeight);
     if (auto scale = p.text("scale")) {
         if (w || h) throw std::runtime_error("give either scale= or width=/height=, not both");
-        const double percent = p.number("scale", 100, 0.001, 100000);
+        const double percent = p.number(kScale);
         w = ie::proc::scaledSide(src.width(), percent);
         h = ie::proc::scaledSide(src.height(), percent);
     }
@@ -97,10 +113,8 @@ int resample(ProcJob& job) {
 
 int canvas(ProcJob& job) {
     const ProcParams& p = job.params;
-    const int limit = int(kMaxSide);
-    const ie::proc::Margins m { p.integer("left", 0, -limit, limit),
-        p.integer("top", 0, -limit, limit), p.integer("right", 0, -limit, limit),
-        p.integer("bottom", 0, -limit, limit) };
+    const ie::proc::Margins m { p.integer(kMargins[0]), p.integer(kMargins[1]),
+        p.integer(kMargins[2]), p.integer(kMargins[3]) };
     saveResult(job,
         ie::proc::resizeCanvas(
             job.input.bitmap, m, p.color("fill", ie::Rgba { 255, 255, 255, 255 })));
@@ -109,9 +123,8 @@ int canvas(ProcJob& job) {
 
 int crop(ProcJob& job) {
     const ProcParams& p = job.params;
-    const int limit = int(kMaxSide);
-    const ie::Rect r { p.integer("x", 0, 0, limit), p.integer("y", 0, 0, limit),
-        int(p.requiredNumber("width", 1, limit)), int(p.requiredNumber("height", 1, limit)) };
+    const ie::Rect r { p.integer(kX), p.integer(kY), int(p.requiredNumber(kWidth)),
+        int(p.requiredNumber(kHeight)) };
     saveResult(job, ie::proc::cropTo(job.input.bitmap, r));
     return 0;
 }
@@ -127,7 +140,7 @@ int inpaint(ProcJob& job) {
     }
     const int method = p.choice("method", { "navier-stokes", "telea", "ns" }, 1);
     ie::Bitmap b = job.input.bitmap;
-    ie::proc::inpaint(b, mask, p.number("radius", 3, 0, 10000),
+    ie::proc::inpaint(b, mask, p.number(kRadius),
         method == 1 ? ie::proc::InpaintMethod::Telea : ie::proc::InpaintMethod::NavierStokes);
     saveResult(job, b);
     return 0;
@@ -138,21 +151,22 @@ int inpaint(ProcJob& job) {
 std::vector<ProcOperation> imageOperations() {
     return {
         { "negative", {}, "negative", negative },
-        { "swap", { "order" }, "swap order=RGB|RBG|GRB|BRG|GBR", swapChannels },
-        { "bw", { "method", "threshold" }, "bw [method=threshold|ordered] [threshold=-1..255]",
+        { "swap", { textParam("order") }, "swap order=RGB|RBG|GRB|BRG|GBR", swapChannels },
+        { "bw", { textParam("method"), kThreshold }, "bw [method=threshold|ordered]",
             blackAndWhite },
-        { "rotate", { "angle", "interpolation", "antialias", "background", "crop" },
-            "rotate angle=DEG [interpolation=nearest|bilinear|bicubic] [antialias=0|1] "
-            "[background=#rrggbb|none] [crop=0|1]",
+        { "rotate",
+            { kAngle, textParam("interpolation"), kAntialias, textParam("background"),
+                kCropAfterRotate },
+            "rotate angle=DEG [interpolation=nearest|bilinear|bicubic] [background=#rrggbb|none]",
             rotate },
-        { "flip", { "direction" }, "flip [direction=horizontal|vertical]", flip },
-        { "resample", { "width", "height", "scale", "filter" },
+        { "flip", { textParam("direction") }, "flip [direction=horizontal|vertical]", flip },
+        { "resample", { kWidth, kHeight, kScale, textParam("filter") },
             "resample (width=W [height=H] | height=H | scale=P) [filter=NAME]", resample },
-        { "canvas", { "left", "top", "right", "bottom", "fill" },
-            "canvas [left=N] [top=N] [right=N] [bottom=N] [fill=#rrggbb|none]", canvas },
-        { "crop", { "x", "y", "width", "height" }, "crop [x=N] [y=N] width=W height=H", crop },
-        { "inpaint", { "mask", "radius", "method" },
-            "inpaint mask=FILE [radius=R] [method=telea|navier-stokes]", inpaint },
+        { "canvas", { kMargins[0], kMargins[1], kMargins[2], kMargins[3], textParam("fill") },
+            "canvas [fill=#rrggbb|none]", canvas },
+        { "crop", { kX, kY, kWidth, kHeight }, "crop width=W height=H", crop },
+        { "inpaint", { textParam("mask"), kRadius, textParam("method") },
+            "inpaint mask=FILE [method=telea|navier-stokes]", inpaint },
     };
 }
 

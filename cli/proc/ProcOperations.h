@@ -17,12 +17,22 @@ struct ProcJob {
     const ProcParams& params;
 };
 
-/// An operation: its name, the parameter names it accepts, a usage line and the code.
+/// A parameter given as text (a name, a path or a colour).
+constexpr ie::EffectParam textParam(const char* id) {
+    return { id, 0, 0, 0, ie::ParamKind::Text };
+}
+
+/// An operation: its name, the parameters it accepts, the usage of its text and required
+/// parameters (the optional numeric ones are added from their descriptors) and the code.
 struct ProcOperation {
     std::string name;
-    std::vector<std::string> params;
+    std::vector<ie::EffectParam> params;
     std::string usage;
     int (*run)(ProcJob& job);
+
+    /// The usage line: the written part, then "[id=min..max]" for each numeric parameter that it
+    /// does not name.
+    std::string usageLine() const;
 };
 
 /// Operations that change the pixels or the geometry and write the image to OUT.

@@ -45,12 +45,14 @@ ProcParams::ProcParams(const std::vector<std::string>& args) {
     }
 }
 
-void ProcParams::expectOnly(const std::string& op, const std::vector<std::string>& known) const {
+void ProcParams::expectOnly(
+    const std::string& op, const std::vector<ie::EffectParam>& known) const {
     for (const auto& [name, value] : m_values) {
-        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        if (std::any_of(known.begin(), known.end(), [&](const auto& k) { return name == k.id; }))
+            continue;
         std::string list;
         for (const auto& k : known)
-            list += (list.empty() ? "" : ", ") + k;
+            list += (list.empty() ? "" : ", ") + std::string(k.id);
         throw std::runtime_error("unknown parameter " + name + " for " + op
             + (list.empty() ? " (it takes none)" : " (known: " + list + ")"));
     }
@@ -76,15 +78,21 @@ double ProcParams::number(const std::string& name, double fallback, double min, 
     return v;
 }
 
-double ProcParams::requiredNumber(const std::string& name, double min, double max) const {
-    requiredText(name);
-    return number(name, 0, min, max);
+double ProcParams::number(const ie::EffectParam& p) const {
+    const double v = number(p.id, p.defaultValue, p.min, p.max);
+    if (p.kind == ie::ParamKind::Integer && v != std::floor(v))
+        throw std::runtime_error(std::string(p.id) + " must be a whole number");
+    return v;
 }
 
-int ProcParams::integer(const std::string& name, int fallback, int min, int max) const {
-    const double v = number(name, fallback, min, max);
-    if (v != std::floor(v)) throw std::runtime_error(name + " must be a whole number");
-    return int(v);
+double ProcParams::requiredNumber(const ie::EffectParam& p) const {
+    requiredText(p.id);
+    return number(p);
+}
+
+int ProcParams::integer(const ie::EffectParam& p) const {
+    return int(
+        number(ie::EffectParam { p.id, p.defaultValue, p.min, p.max, ie::ParamKind::Integer }));
 }
 
 std::optional<ie::Rgba> ProcParams::color(

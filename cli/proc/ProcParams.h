@@ -1,6 +1,7 @@
 // The name=value parameters of "vistrelune-cli proc": lookup with defaults and clear errors.
 #pragma once
 
+#include "effects/EffectParam.h"
 #include "imaging/Color.h"
 
 #include <map>
@@ -17,14 +18,15 @@ public:
     explicit ProcParams(const std::vector<std::string>& args);
 
     /// Throws when a name outside `known` was given (the message lists the known ones).
-    void expectOnly(const std::string& operation, const std::vector<std::string>& known) const;
+    void expectOnly(const std::string& operation, const std::vector<ie::EffectParam>& known) const;
 
     std::optional<std::string> text(const std::string& name) const;
     std::string requiredText(const std::string& name) const;
-    /// A number in C-locale form; throws when malformed or outside [min, max].
-    double number(const std::string& name, double fallback, double min, double max) const;
-    double requiredNumber(const std::string& name, double min, double max) const;
-    int integer(const std::string& name, int fallback, int min, int max) const;
+    /// The value of the numeric parameter `p`: its default when not given, checked against its
+    /// range (and whole for an integer one).
+    double number(const ie::EffectParam& p) const;
+    double requiredNumber(const ie::EffectParam& p) const;
+    int integer(const ie::EffectParam& p) const;
     /// "#rrggbb", "r,g,b" or "none" (no colour).
     std::optional<ie::Rgba> color(const std::string& name, std::optional<ie::Rgba> fallback) const;
     /// One of `choices` (case-insensitive); returns its index.
@@ -32,6 +34,9 @@ public:
         const std::string& name, const std::vector<std::string>& choices, int fallback) const;
 
 private:
+    /// A number in C-locale form; throws when malformed or outside [min, max].
+    double number(const std::string& name, double fallback, double min, double max) const;
+
     std::map<std::string, std::string> m_values;
 };
 

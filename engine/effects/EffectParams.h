@@ -2,6 +2,8 @@
 // operation's parameters with defaults and ranges, read by the effect text and the dialogs.
 #pragma once
 
+#include "effects/EffectParam.h"
+
 #include <span>
 #include <string_view>
 
@@ -39,23 +41,6 @@ inline constexpr int kEffectOpLast = 22;
 /// The version written into effect texts. A parameter added later carries the version that
 /// introduced it; texts of older versions read it as its default.
 inline constexpr int kEffectTextVersion = 1;
-
-/// How a parameter's value is read and shown.
-enum class ParamKind {
-    Real, ///< any number in range
-    Integer, ///< whole numbers only
-    Color, ///< a whole number 0xRRGGBB (0 to 16777215)
-};
-
-/// One parameter of an operation.
-struct EffectParam {
-    const char* id; ///< stable name, e.g. "contrast" or "red.gamma"
-    double defaultValue;
-    double min;
-    double max;
-    ParamKind kind = ParamKind::Real;
-    int since = 1; ///< effect text version that introduced it
-};
 
 /// True for 1 to 22.
 constexpr bool isEffectOp(int op) {

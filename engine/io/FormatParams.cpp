@@ -2,6 +2,7 @@
 
 #include "../imaging/Error.h"
 #include "AtomicFile.h"
+#include "FormatParamTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -111,18 +112,20 @@ FormatParams FormatParams::fromText(const std::string& text) {
 }
 
 void FormatParams::normalize() {
-    jpegQuality = std::clamp(jpegQuality, 1, 100);
-    jpegSubsampling = static_cast<ChromaSubsampling>(std::clamp(int(jpegSubsampling), 0, 2));
-    pngCompression = std::clamp(pngCompression, 0, 9);
-    tiffCompression = static_cast<TiffCompression>(std::clamp(int(tiffCompression), 0, 5));
-    tiffJpegQuality = std::clamp(tiffJpegQuality, 1, 100);
-    gifTransparentThreshold = std::clamp(gifTransparentThreshold, 0, 255);
-    gifFrameDelayMs = std::clamp(gifFrameDelayMs, 0, 655350);
-    webpQuality = std::clamp(webpQuality, 0, 100);
-    pdfPaperSize = static_cast<PdfPaperSize>(std::clamp(int(pdfPaperSize), 0, 4));
-    j2kRate = std::clamp(j2kRate, 0.0, 1000.0);
-    dpiX = std::clamp(dpiX, 0.0, 100000.0);
-    dpiY = std::clamp(dpiY, 0.0, 100000.0);
+    namespace t = format_param;
+    jpegQuality = t::jpegQuality.clamp(jpegQuality);
+    jpegSubsampling
+        = static_cast<ChromaSubsampling>(t::jpegSubsampling.clamp(int(jpegSubsampling)));
+    pngCompression = t::pngCompression.clamp(pngCompression);
+    tiffCompression = static_cast<TiffCompression>(t::tiffCompression.clamp(int(tiffCompression)));
+    tiffJpegQuality = t::tiffJpegQuality.clamp(tiffJpegQuality);
+    gifTransparentThreshold = t::gifTransparentThreshold.clamp(gifTransparentThreshold);
+    gifFrameDelayMs = t::gifFrameDelayMs.clamp(gifFrameDelayMs);
+    webpQuality = t::webpQuality.clamp(webpQuality);
+    pdfPaperSize = static_cast<PdfPaperSize>(t::pdfPaperSize.clamp(int(pdfPaperSize)));
+    j2kRate = t::j2kRate.clamp(j2kRate);
+    dpiX = t::dpi.clamp(dpiX);
+    dpiY = t::dpi.clamp(dpiY);
 }
 
 void FormatParams::saveToFile(const std::string& path) const {

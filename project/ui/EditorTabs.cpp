@@ -148,8 +148,8 @@ VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInF
         if (variants.empty()) return nullptr;
         m_host.addRecentFile(Name);
     } else {
-        variants.emplace_back(blankDocument(NewImageWidth, NewImageHeight, NewImageBodyType,
-            NewImageCustomBodyColor, NewImageDPI));
+        variants.emplace_back(blankDocument(
+            NewImageWidth, NewImageHeight, NewImageBodyType, NewImageCustomBodyColor, NewImageDPI));
     }
     m_host.optionFields().fOpenFile_RecentFolder = QFileInfo(Name).path();
     TCloseTabSheet* sheet = createSheet(Name);

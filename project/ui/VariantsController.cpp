@@ -288,16 +288,28 @@ void TVariantsController::btAddVersionClick() {
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     if (!active || !tab) return;
-    Variant model = active->variant(); // names, parameters and a copy of the document
-    model.VersionName
-        = copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab));
+    auto document = std::make_unique<ie::Document>();
+    document->assign(active->document());
+    addVariant(std::move(document),
+        copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab)));
+}
+
+VariantView* TVariantsController::addVariant(
+    std::unique_ptr<ie::Document> document, const QString& name, bool refresh) {
+    VariantView* active = m_ctx.tabs.ActiveImageEnView();
+    TCloseTabSheet* tab = m_ctx.tabs.activeTab();
+    if (!active || !tab) return nullptr;
+    Variant model = active->variant(); // the source's file names and parameters
+    model.document = std::move(document);
+    model.VersionName = name;
     auto* copy = new VariantView();
     copy->setVariant(std::move(model));
     tab->addView(copy, false); // appended last; the active variant stays active
     configureCopy(*copy, *active);
     copy->document().setModified(true);
     if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
-    variantsChanged();
+    if (refresh) variantsChanged();
+    return copy;
 }
 
 void TVariantsController::btnSetAsMainVersionClick() {

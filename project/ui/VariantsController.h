@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+namespace ie {
+class Document;
+}
 
 namespace vst::project {
 
@@ -27,6 +32,11 @@ public:
     /// item opens the in-place name editor.
     void lbVersionsClick(QObject* Sender);
     void btAddVersionClick();
+    /// Appends a variant of the active tab holding `document`, named `name`, set up like a
+    /// duplicate of the active variant; the active variant stays active. Refreshes only when
+    /// `refresh` is set (a caller adding several refreshes once).
+    VariantView* addVariant(
+        std::unique_ptr<ie::Document> document, const QString& name, bool refresh = true);
     void btnSetAsMainVersionClick();
     void btnRemoveVersionClick();
     void miRenameVersionClick();

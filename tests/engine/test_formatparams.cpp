@@ -1,4 +1,5 @@
 #include "imaging/Error.h"
+#include "io/FormatParamTable.h"
 #include "io/FormatParams.h"
 #include "support/TestImages.h"
 
@@ -40,4 +41,28 @@ TEST(FormatParams, FileRoundTrip) {
     p.saveToFile(dir + "/formatparams.dt");
     EXPECT_EQ(FormatParams::loadFromFile(dir + "/formatparams.dt"), p);
     EXPECT_THROW(FormatParams::loadFromFile(dir + "/missing.dt"), ie::Error);
+}
+
+// The struct's defaults and the clamps of normalize() follow the one table of ranges.
+TEST(FormatParams, DefaultsAndClampsFollowTheTable) {
+    namespace t = ie::io::format_param;
+    const ie::io::FormatParams defaults;
+    const std::pair<int, const ie::EffectParam&> fields[] = {
+        { defaults.jpegQuality, t::jpegQuality }, { defaults.pngCompression, t::pngCompression },
+        { defaults.tiffJpegQuality, t::tiffJpegQuality },
+        { defaults.gifTransparentThreshold, t::gifTransparentThreshold },
+        { defaults.gifFrameDelayMs, t::gifFrameDelayMs }, { defaults.webpQuality, t::webpQuality },
+        { int(defaults.jpegSubsampling), t::jpegSubsampling },
+        { int(defaults.tiffCompression), t::tiffCompression }
+    };
+    for (const auto& [value, param] : fields)
+        EXPECT_EQ(value, int(param.defaultValue)) << param.id;
+    ie::io::FormatParams wild;
+    wild.jpegQuality = 500;
+    wild.pngCompression = -3;
+    wild.webpQuality = 101;
+    wild.normalize();
+    EXPECT_EQ(wild.jpegQuality, int(t::jpegQuality.max));
+    EXPECT_EQ(wild.pngCompression, int(t::pngCompression.min));
+    EXPECT_EQ(wild.webpQuality, int(t::webpQuality.max));
 }

@@ -2,6 +2,7 @@
 // and EXIF, XMP, IPTC and ICC travel in the APP segments written here.
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
+#include "../FormatParamTable.h"
 #include "Codecs.h"
 #include "DecodeLimits.h"
 #include "MetadataBlocks.h"
@@ -286,7 +287,7 @@ void setInputLayout(jpeg_compress_struct* ci, PixelFormat f) {
 
 /// Compression settings; called after jpeg_set_defaults.
 void applyParams(jpeg_compress_struct* ci, const FormatParams& p, double dpiX, double dpiY) {
-    jpeg_set_quality(ci, std::clamp(p.jpegQuality, 1, 100), TRUE);
+    jpeg_set_quality(ci, format_param::jpegQuality.clamp(p.jpegQuality), TRUE);
     if (ci->num_components == 3) {
         const int h = p.jpegSubsampling == ChromaSubsampling::S444 ? 1 : 2;
         const int v = p.jpegSubsampling == ChromaSubsampling::S420 ? 2 : 1;

@@ -2,6 +2,7 @@
 // with alpha split into (and merged from) the bitmap's alpha plane, and metadata in chunks.
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
+#include "../FormatParamTable.h"
 #include "../ParallelDeflate.h"
 #include "Codecs.h"
 #include "DecodeLimits.h"
@@ -299,7 +300,7 @@ void writeHeader(png_structp png, png_infop info, const Bitmap& bmp, const png_r
     const double dpiX = params.dpiX > 0 ? params.dpiX : bmp.dpiX();
     const double dpiY = params.dpiY > 0 ? params.dpiY : bmp.dpiY();
     png_set_pHYs(png, info, pixelsPerMetre(dpiX), pixelsPerMetre(dpiY), PNG_RESOLUTION_METER);
-    png_set_compression_level(png, std::clamp(params.pngCompression, 0, 9));
+    png_set_compression_level(png, format_param::pngCompression.clamp(params.pngCompression));
 }
 
 /// Interlaced rows through libpng, which visits every row again in each pass.
@@ -429,7 +430,8 @@ void PngCodec::write(const std::string& path, const Bitmap& bitmap, const Format
     if (params.pngInterlace)
         writeInterlacedRows(s, src, target);
     else
-        writeImageData(s, compressRows(src, target, std::clamp(params.pngCompression, 0, 9)));
+        writeImageData(s,
+            compressRows(src, target, format_param::pngCompression.clamp(params.pngCompression)));
     file.close();
 }
 

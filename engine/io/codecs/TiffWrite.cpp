@@ -3,6 +3,7 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
+#include "../FormatParamTable.h"
 #include "../ParallelDeflate.h"
 #include "TiffHandle.h"
 
@@ -158,7 +159,8 @@ void setTags(TIFF* tif, const PageLayout& l, const FormatParams& params, int hei
     if (l.photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
     if (l.photometric == PHOTOMETRIC_PALETTE) setColormap(tif, bmp.palette());
     if (l.compression == COMPRESSION_JPEG) {
-        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, std::clamp(params.tiffJpegQuality, 1, 100));
+        TIFFSetField(
+            tif, TIFFTAG_JPEGQUALITY, format_param::tiffJpegQuality.clamp(params.tiffJpegQuality));
         if (l.ycbcr) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     }
     const bool predictable = l.bps >= 8 && l.photometric != PHOTOMETRIC_PALETTE;

@@ -3,6 +3,7 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
+#include "../FormatParamTable.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -72,7 +73,7 @@ WebPConfig makeConfig(const FormatParams& params) {
     if (!WebPConfigInit(&config)) throw Error("the WebP library version does not match");
     config.lossless = params.webpLossless ? 1 : 0;
     // For lossless this is the effort spent on smaller files.
-    config.quality = float(std::clamp(params.webpQuality, 0, 100));
+    config.quality = float(format_param::webpQuality.clamp(params.webpQuality));
     config.exact = config.lossless; // keep colours under transparent pixels bit for bit
     config.thread_level = 1;
     if (!WebPValidateConfig(&config)) throw Error("invalid WebP encoder settings");

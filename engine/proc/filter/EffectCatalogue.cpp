@@ -295,9 +295,9 @@ void checkCatalogueParams(const CatalogueEffect& effect, const std::vector<doubl
             + std::to_string(values.size()) + ".");
     for (std::size_t i = 0; i < values.size(); ++i) {
         const EffectParam& p = effect.params[i];
-        if (!(values[i] >= p.minimum && values[i] <= p.maximum))
-            throw Error("The parameter " + p.id + " of \"" + effect.displayName
-                + "\" must be between " + number(p.minimum) + " and " + number(p.maximum) + ".");
+        if (!p.contains(values[i]))
+            throw Error("The parameter " + std::string(p.id) + " of \"" + effect.displayName
+                + "\" must be between " + number(p.min) + " and " + number(p.max) + ".");
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/Selection.h"
+#include "effects/EffectParam.h"
 #include "imaging/Bitmap.h"
 
 #include <functional>
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace ie::proc {
-
-/// One numeric parameter of a catalogue effect.
-struct EffectParam {
-    std::string id; ///< stable name, letters only
-    double defaultValue = 0;
-    double minimum = 0;
-    double maximum = 0;
-};
 
 /// Runs an effect with its parameter values (already checked) on the image.
 using CatalogueApply = std::function<void(Bitmap&, const std::vector<double>&, const Selection*)>;

@@ -40,9 +40,9 @@ ImageEffect randomEffect(int op, std::mt19937& rng) {
         const auto& inner = group.effects[index].params;
         for (std::size_t i = 0; i < 8; ++i)
             e.setParam("p" + std::to_string(i + 1),
-                i < inner.size() ? std::uniform_real_distribution<double>(
-                    inner[i].minimum, inner[i].maximum)(rng)
-                                 : 0);
+                i < inner.size()
+                    ? std::uniform_real_distribution<double>(inner[i].min, inner[i].max)(rng)
+                    : 0);
     }
     if (e.op() == EffectOp::ColorCurve)
         for (const char* c : { "master", "red", "green", "blue" })

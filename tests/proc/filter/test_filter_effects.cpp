@@ -29,7 +29,7 @@ TEST(EffectCatalogue, EightGroupsOfAtLeastFiveEffectsWithSaneParameters) {
             EXPECT_TRUE(ids.insert(e.id).second) << e.id;
             EXPECT_EQ(e.id.find('/'), std::string::npos);
             for (const auto& p : e.params)
-                EXPECT_TRUE(p.minimum <= p.defaultValue && p.defaultValue <= p.maximum) << e.id;
+                EXPECT_TRUE(p.min <= p.defaultValue && p.defaultValue <= p.max) << e.id;
         }
     }
     const auto* sobel = proc::findCatalogueEffect(3, "sobelnegative");

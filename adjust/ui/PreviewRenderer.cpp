@@ -1,0 +1,80 @@
+#include "adjust/ui/PreviewRenderer.h"
+
+#include "imaging/QtImage.h"
+#include "imaging/Resample.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <cmath>
+
+namespace vst::adjust {
+
+ie::Bitmap reducedCopy(const ie::Bitmap& source, int side) {
+    const int longest = std::max(source.width(), source.height());
+    if (longest <= side) return source;
+    const double scale = double(side) / longest;
+    const int w = std::max(1, int(std::lround(source.width() * scale)));
+    const int h = std::max(1, int(std::lround(source.height() * scale)));
+    return ie::resample(source, w, h, ie::ResampleFilter::Triangle);
+}
+
+PreviewRenderer::PreviewRenderer(ie::Bitmap reduced, QObject* parent)
+    : QObject(parent)
+    , m_reduced(std::move(reduced)) { }
+
+PreviewRenderer::~PreviewRenderer() {
+    m_pending.reset();
+    waitIdle();
+}
+
+void PreviewRenderer::request(const ie::ImageEffect& effect) {
+    ++m_generation;
+    if (m_running) {
+        m_pending = effect; // started when the running one ends
+        return;
+    }
+    start(effect);
+}
+
+void PreviewRenderer::start(ie::ImageEffect effect) {
+    m_running = true;
+    const quint64 generation = m_generation;
+    QPointer<PreviewRenderer> self(this);
+    ie::Bitmap picture = m_reduced; // shares the pixels until the effect writes
+    QThreadPool::globalInstance()->start(
+        [self, generation, effect = std::move(effect), picture = std::move(picture)]() mutable {
+            QImage image;
+            QString error;
+            try {
+                effect.Apply(picture);
+                image = ie::toQImage(picture);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, image, error] {
+                    if (self) self->finished(generation, image, error);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PreviewRenderer::finished(quint64 generation, const QImage& image, const QString& error) {
+    m_running = false;
+    if (m_pending) {
+        ie::ImageEffect next = std::move(*m_pending);
+        m_pending.reset();
+        start(std::move(next));
+        return;
+    }
+    if (generation == m_generation && onRendered) onRendered(image, error);
+}
+
+void PreviewRenderer::waitIdle() {
+    while (m_running)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace vst::adjust

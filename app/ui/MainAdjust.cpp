@@ -1,0 +1,31 @@
+// The main window's Colors and Filters commands and presets: their controllers, actions, the
+// "Apply Preset" submenu and the variants panel's preset buttons.
+#include "app/ui/Main.h"
+
+#include "adjust/ui/AdjustController.h"
+#include "adjust/ui/PresetsController.h"
+#include "project/ui/RightPanel.h"
+#include "project/ui/VariantsController.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
+namespace vst::app {
+
+void TRovazEvaderurMainForm::buildAdjustCommands() {
+    m_adjust = new adjust::TAdjustController(adjust::AdjustContext { *m_tabs, this,
+        [this] { m_rightPanel->UpdateHistoryList(); }, [this] { UpdateButtonStatus(); } });
+    m_adjust->connectActions([this](const QString& name) { return action(name); });
+    m_presets = new adjust::TPresetsController(
+        adjust::PresetsContext { *m_tabs, m_rightPanel->variants(), *m_adjust, this,
+            m_folders.samples, QDir(m_folders.installation).filePath("examples/photo.jpg"),
+            [this](int maximum, int position) { setProgress(maximum, position); } });
+    m_presets->setMenu(action("ActionPreset")->menu());
+    m_presets->UpdatePresetsListInMenu();
+    m_rightPanel->variants().setPresetCommands(
+        [this] { m_presets->btnCreateVersionsUsingPresetsClick(); },
+        [this] { m_presets->OpenPresetEditorClick(); });
+}
+
+} // namespace vst::app
