@@ -271,9 +271,10 @@ TEST_F(LayersPanelTest, PatternOverlayRefusesATileUnderOnePixel) {
 TEST_F(LayersPanelTest, JourneyASavedAndReopenedProjectKeepsTheLayers) {
     trigger("ActionNewShapeLayer");
     trigger("ActionNewTextLayer");
-    EXPECT_EQ(rows(), (QStringList { "Layer 2", "Layer 1", "Background" }));
+    EXPECT_EQ(rows(), (QStringList { "Text Layer 2", "Shape Layer 1", "Background" }));
     selectRows({ 1 });
     lp().ImageEnLayerMView1->onRowsDropped({ 1 }, 0); // the shape to the top
+    EXPECT_EQ(rows(), (QStringList { "Shape Layer 1", "Text Layer 2", "Background" }));
     EXPECT_EQ(doc().layers().layer(2).kind(), ie::LayerKind::Shape);
     lp().edOpacity->setValue(60);
     lp().cmbOperation->setCurrentIndex(int(ie::BlendOperation::Mul));

@@ -72,6 +72,8 @@ std::uint8_t& alphaByte(ie::Bitmap& b, int x, int y) {
 
 int addOnTop(ie::Document& doc, std::unique_ptr<ie::Layer> layer) {
     ie::UndoTransaction step(doc, Translate("Add Layer"));
+    // A stored name, so the list keeps calling it the same whatever its place.
+    layer->name = layerKindName(*layer) + " " + QString::number(doc.layers().count());
     const int index = doc.layers().add(std::move(layer));
     SelectNewLayer(doc);
     step.commit();
@@ -79,6 +81,19 @@ int addOnTop(ie::Document& doc, std::unique_ptr<ie::Layer> layer) {
 }
 
 } // namespace
+
+QString layerKindName(const ie::Layer& layer) {
+    switch (layer.kind()) {
+    case ie::LayerKind::Text:
+        return Translate("Text Layer");
+    case ie::LayerKind::Shape:
+        return Translate("Shape Layer");
+    case ie::LayerKind::Line:
+        return Translate("Line Layer");
+    default:
+        return Translate("Layer");
+    }
+}
 
 void SelectNewLayer(ie::Document& doc) {
     doc.selection().clear();

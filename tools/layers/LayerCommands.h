@@ -14,12 +14,16 @@ class LayerStack;
 
 namespace vst::tools {
 
+/// What the list calls a layer of this kind without a name: "Text Layer", "Shape Layer",
+/// "Line Layer", else "Layer".
+QString layerKindName(const ie::Layer& layer);
+
 /// Removes the selection, deselects every layer and makes the topmost layer the current and only
 /// selected one.
 void SelectNewLayer(ie::Document& doc);
 
 /// Adds a fully transparent image layer of the background's size at (0, 0) on top with the step
-/// "Add Layer", then SelectNewLayer. Returns its index.
+/// "Add Layer", named "Layer" and its number, then SelectNewLayer. Returns its index.
 int addEmptyLayer(ie::Document& doc);
 
 /// The vector layers the Layer menu makes with default values.

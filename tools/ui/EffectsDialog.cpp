@@ -67,9 +67,8 @@ TFormEffects::TFormEffects(QWidget* parent)
     for (EffectField f : { EffectField::ShadowRadius, EffectField::ShadowIntensity,
              EffectField::ShadowOffsetX, EffectField::ShadowOffsetY })
         shadowLayout->addWidget(buildRow(shadow, f));
-    btnSoftShadowColor
-        = buildColorButton(shadow, "btnSoftShadowColor", &EffectsSettings::shadowColor);
-    shadowLayout->addWidget(btnSoftShadowColor);
+    shadowLayout->addWidget(buildColorRow(
+        shadow, btnSoftShadowColor, "btnSoftShadowColor", &EffectsSettings::shadowColor));
     shadowLayout->addStretch(1);
 
     auto* glow = new QWidget(pcEffects);
@@ -77,15 +76,13 @@ TFormEffects::TFormEffects(QWidget* parent)
     chInnerGlow = checkBox(glow, "chInnerGlow");
     glowLayout->addWidget(chInnerGlow);
     glowLayout->addWidget(buildRow(glow, EffectField::InnerGlowRadius));
-    btnInnerGlowColor
-        = buildColorButton(glow, "btnInnerGlowColor", &EffectsSettings::innerGlowColor);
-    glowLayout->addWidget(btnInnerGlowColor);
+    glowLayout->addWidget(buildColorRow(
+        glow, btnInnerGlowColor, "btnInnerGlowColor", &EffectsSettings::innerGlowColor));
     chOuterGlow = checkBox(glow, "chOuterGlow");
     glowLayout->addWidget(chOuterGlow);
     glowLayout->addWidget(buildRow(glow, EffectField::OuterGlowRadius));
-    btnOuterGlowColor
-        = buildColorButton(glow, "btnOuterGlowColor", &EffectsSettings::outerGlowColor);
-    glowLayout->addWidget(btnOuterGlowColor);
+    glowLayout->addWidget(buildColorRow(
+        glow, btnOuterGlowColor, "btnOuterGlowColor", &EffectsSettings::outerGlowColor));
     glowLayout->addStretch(1);
 
     auto* feather = new QWidget(pcEffects);
@@ -138,7 +135,7 @@ TFormEffects::TFormEffects(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcEffects);
     layout->addLayout(buttons);
-    setFixedSize(380, 360);
+    setFixedSize(470, 380);
 
     connect(chSoftShadow, &QCheckBox::toggled, this, [this] { chSoftShadowClick(); });
     connect(chOuterGlow, &QCheckBox::toggled, this, [this] { chOuterGlowClick(); });
@@ -174,10 +171,19 @@ QWidget* TFormEffects::buildRow(QWidget* page, EffectField field) {
     return row;
 }
 
-QPushButton* TFormEffects::buildColorButton(
-    QWidget* page, const char* name, ie::Rgb EffectsSettings::*member) {
-    auto* b = new QPushButton(page);
+QWidget* TFormEffects::buildColorRow(
+    QWidget* page, QPushButton*& button, const char* name, ie::Rgb EffectsSettings::*member) {
+    auto* row = new QWidget(page);
+    auto* label = new QLabel(row);
+    m_colorLabels.push_back(label);
+    auto* b = new QPushButton(row);
     b->setObjectName(name);
+    b->setFixedSize(60, 22);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    layout->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, b, member] {
         const ie::Rgb now = m_settings.*member;
         const QColor picked = QColorDialog::getColor(QColor(now.r, now.g, now.b), this);
@@ -186,7 +192,8 @@ QPushButton* TFormEffects::buildColorButton(
         showColor(b, m_settings.*member);
         ApplyLayerEffects();
     });
-    return b;
+    button = b;
+    return row;
 }
 
 void TFormEffects::showColor(QPushButton* button, ie::Rgb color) {
@@ -288,9 +295,11 @@ void TFormEffects::translateTexts() {
         m_rows[std::size_t(i)].edit->setAccessibleName(text);
         m_rows[std::size_t(i)].slider->setAccessibleName(text);
     }
+    for (QLabel* l : m_colorLabels)
+        l->setText(Translate("Color") + ":");
     for (QPushButton* b : { btnSoftShadowColor, btnInnerGlowColor, btnOuterGlowColor }) {
-        b->setText(Translate("Color") + ":");
         b->setToolTip(Translate("Select a color for the brush"));
+        b->setAccessibleName(Translate("Color"));
     }
     cmbexPattern->setAccessibleName(Translate("Image") + ":");
     SpeedButton59->setAccessibleName(Translate("Pattern Overlay"));

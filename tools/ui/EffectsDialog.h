@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -76,8 +77,9 @@ private:
         QSlider* slider = nullptr;
     };
     QWidget* buildRow(QWidget* page, EffectField field);
-    QPushButton* buildColorButton(
-        QWidget* page, const char* name, ie::Rgb EffectsSettings::*member);
+    /// A "Color:" row whose swatch button (stored in `button`) picks `member`.
+    QWidget* buildColorRow(
+        QWidget* page, QPushButton*& button, const char* name, ie::Rgb EffectsSettings::*member);
     void editChanged(EffectField field);
     void editExit(EffectField field);
     void showColor(QPushButton* button, ie::Rgb color);
@@ -87,6 +89,7 @@ private:
     void finish();
 
     std::array<Row, kEffectFieldCount> m_rows;
+    std::vector<QLabel*> m_colorLabels;
     EffectsSettings m_settings;
     std::unique_ptr<EffectsSession> m_session;
     ie::Bitmap PatternBitmap;

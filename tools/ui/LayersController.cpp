@@ -34,7 +34,7 @@ namespace {
 
 QString rowName(const ie::Layer& l, int index) {
     if (!l.name.isEmpty()) return l.name;
-    return index == 0 ? Translate("Background") : Translate("Layer") + " " + QString::number(index);
+    return index == 0 ? Translate("Background") : layerKindName(l);
 }
 
 QString positionText(const ie::Layer& l) {
@@ -114,7 +114,7 @@ void TLayersController::refresh() {
     project::VariantView* view = activeView();
     if (view != m_bound) {
         m_bound = view;
-        ++m_serial;
+        m_latest.clear();
         m_looks.clear();
         m_thumbnails.clear();
         m_rows.clear();
@@ -188,18 +188,20 @@ void TLayersController::scheduleThumbnails(const ie::Document& doc) {
         m_looks.remember(layer);
         // A copy shares the pixels; the document may change while the thumbnail is made.
         std::shared_ptr<const ie::Layer> copy = layer.clone();
-        const int serial = m_serial;
-        m_pool.start([this, copy, side, serial] {
+        // Jobs finish in any order: only the latest request of a layer is shown.
+        const int ticket = ++m_ticket;
+        m_latest.insert(idKey(id), ticket);
+        m_pool.start([this, copy, side, ticket] {
             const QImage image = ie::toQImage(layerThumbnail(*copy, side));
             QMetaObject::invokeMethod(
-                this, [this, id = copy->id, image, serial] { thumbnailReady(id, image, serial); },
+                this, [this, id = copy->id, image, ticket] { thumbnailReady(id, image, ticket); },
                 Qt::QueuedConnection);
         });
     }
 }
 
-void TLayersController::thumbnailReady(const ie::Guid& id, const QImage& image, int serial) {
-    if (serial != m_serial) return;
+void TLayersController::thumbnailReady(const ie::Guid& id, const QImage& image, int ticket) {
+    if (m_latest.value(idKey(id)) != ticket) return;
     m_thumbnails.insert(idKey(id), image);
     for (std::size_t row = 0; row < m_rows.size(); ++row)
         if (m_rows[row] == id) {

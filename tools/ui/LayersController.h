@@ -65,7 +65,7 @@ private:
     void updateRows(const ie::Document& doc);
     void selectRowsFromDocument(const ie::Document& doc);
     void scheduleThumbnails(const ie::Document& doc);
-    void thumbnailReady(const ie::Guid& id, const QImage& image, int serial);
+    void thumbnailReady(const ie::Guid& id, const QImage& image, int ticket);
     void placeNoLayersLabel();
     /// Runs `edit` on the active document after the merged property step; updates the view.
     template <typename Edit> void editProperties(Edit edit);
@@ -77,7 +77,10 @@ private:
     LayerLookMemory m_looks;
     QHash<QByteArray, QImage> m_thumbnails; // by layer id
     QThreadPool m_pool;
-    int m_serial = 0; // bumped on every rebind: thumbnails of another document are dropped
+    int m_ticket = 0;
+    // The ticket of each layer's latest thumbnail request; emptied on a rebind, so thumbnails
+    // of another document are dropped.
+    QHash<QByteArray, int> m_latest;
     bool m_filling = false; // the controls are being filled: change handlers do nothing
 };
 
