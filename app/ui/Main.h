@@ -29,6 +29,10 @@ class TRightPanel;
 class VariantView;
 } // namespace vst::project
 
+namespace vst::ai::ui {
+class TAIEditActions;
+}
+
 namespace vst::app {
 
 class TTitleBarCaption;
@@ -116,6 +120,8 @@ public:
     void ActionOpenExecute();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
+    /// The Generative AI commands.
+    ai::ui::TAIEditActions& aiActions() { return *m_ai; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
     QAction* action(const QString& name) const;
@@ -167,6 +173,7 @@ private:
     void watchZoomOf(project::VariantView* view);
     void connectActions();
     void connectFileActions();
+    void connectAiActions();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -184,6 +191,7 @@ private:
     TOptionFields m_fields;
     RecentFiles m_recent;
     project::TFileActions* m_files = nullptr;
+    ai::ui::TAIEditActions* m_ai = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 

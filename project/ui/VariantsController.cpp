@@ -293,17 +293,23 @@ void TVariantsController::btAddVersionClick() {
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     if (!active || !tab) return;
-    auto document = std::make_unique<ie::Document>();
-    document->assign(active->document());
-    auto* copy = new VariantView();
-    copy->VersionName
-        = copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab));
-    copy->setDocument(std::move(document));
-    tab->addView(copy, false); // appended last; the active variant stays active
-    configureCopy(*copy, *active);
-    copy->document().setModified(true);
+    VariantView* copy = addVariantCopy(*tab, *active,
+        copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab)));
     if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
-    variantsChanged();
+}
+
+VariantView* TVariantsController::addVariantCopy(
+    TCloseTabSheet& tab, const VariantView& source, const QString& name) {
+    auto document = std::make_unique<ie::Document>();
+    document->assign(source.document());
+    auto* copy = new VariantView();
+    copy->VersionName = name;
+    copy->setDocument(std::move(document));
+    tab.addView(copy, false); // appended last; the active variant stays active
+    configureCopy(*copy, source);
+    copy->document().setModified(true);
+    if (&tab == m_ctx.tabs.activeTab()) variantsChanged();
+    return copy;
 }
 
 void TVariantsController::btnSetAsMainVersionClick() {

@@ -25,6 +25,9 @@ public:
     /// item opens the in-place name editor.
     void lbVersionsClick(QObject* Sender);
     void btAddVersionClick();
+    /// Appends a copy of `source` named `name` to `tab` without switching to it; returns it.
+    VariantView* addVariantCopy(
+        TCloseTabSheet& tab, const VariantView& source, const QString& name);
     void btnSetAsMainVersionClick();
     void btnRemoveVersionClick();
     void miRenameVersionClick();
