@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vst::ai::ui {
 
@@ -21,6 +22,11 @@ TOutpaintPreview::TOutpaintPreview(ie::ImageView& view, const QRectF& layerBox)
     show();
 }
 
+TOutpaintPreview::~TOutpaintPreview() {
+    // The view draws from its own frame cache: have it repaint where the margins were.
+    m_view.viewport()->update();
+}
+
 QRectF TOutpaintPreview::extendedBox() const {
     return m_box.adjusted(-m_left, -m_top, m_right, m_bottom);
 }
@@ -33,6 +39,12 @@ void TOutpaintPreview::setOffsets(int left, int top, int right, int bottom) {
     const double fits = std::min(area.width() / std::max(1.0, wanted.width()),
         area.height() / std::max(1.0, wanted.height()));
     if (fits < m_view.scale()) m_view.setZoom(fits * 100.0 * 0.95);
+    const QRectF shown(
+        m_view.toViewport(wanted.topLeft()), m_view.toViewport(wanted.bottomRight()));
+    if (!area.contains(shown)) {
+        const QPointF off = shown.center() - area.center();
+        m_view.scrollBy(int(std::lround(off.x())), int(std::lround(off.y())));
+    }
     update();
 }
 

@@ -16,6 +16,7 @@ class TOutpaintPreview : public QWidget {
 public:
     /// `layerBox` is the layer's box on the canvas.
     TOutpaintPreview(ie::ImageView& view, const QRectF& layerBox);
+    ~TOutpaintPreview() override;
 
     /// The margins in layer pixels; all 0 shows nothing. The view zooms out when the extended
     /// box would not fit.

@@ -353,6 +353,11 @@ void TFormAIProgress::prepareInputPage(AiInputPage page, const QString& caption)
     m_progressOwner = nullptr;
     btGo->setEnabled(true);
     CardPanel1->setCurrentWidget(card);
+    // Typing starts in the page's first field.
+    if (QWidget* first = card->findChild<QPlainTextEdit*>())
+        first->setFocus();
+    else if (page == AiInputPage::Outpaint)
+        edTop->setFocus();
     btClose->setText(Translate("Cancel"));
     if (!caption.isEmpty()) setWindowTitle(caption);
 }
