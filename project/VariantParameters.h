@@ -6,7 +6,8 @@
 namespace vst::project {
 
 /// Builds "VersionName=%s;LockAspectRatio=%s;SnapToGrid=%s;GridCellSize=%s;DPI=%s;" from the
-/// variant and stores it as its Description.
+/// variant and stores it as its Description; the "AI..." pairs already there (the record of an
+/// AI edit) follow it.
 void SaveProjectParametersIntoFileDescription(Variant& variant);
 
 /// Applies the pairs found in the variant's Description: VersionName, LockAspectRatio,

@@ -334,6 +334,7 @@ void TAIEditActions::landInNewVariant(
     const QString base = QString(record.caption).replace(u';', u',');
     project::VariantView* copy
         = m_ctx.addVariant(source, project::copyVariantName(base + " %s", {}, taken));
+    if (!copy) throw std::runtime_error("The variant for the answer could not be made.");
     ie::Document& doc = copy->document();
     const bool extends = record.command == AiCommand::Outpaint;
     writeAnswerIntoLayer(doc, layerIndex, std::move(answer), extends ? record.inputs.left : 0,

@@ -32,6 +32,7 @@ std::vector<Variant> tabVariants(const TCloseTabSheet& tab, const QString& fileN
         Variant v;
         v.layers = view->document().layers();
         v.VersionName = view->VersionName;
+        v.Description = view->document().description;
         v.TheFileName = fileName;
         v.DpiX = int(view->document().dpiX);
         v.DpiY = int(view->document().dpiY);

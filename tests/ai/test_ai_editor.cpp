@@ -17,8 +17,10 @@
 #include "document/Document.h"
 #include "io/ImageIO.h"
 #include "layers/ImageLayer.h"
+#include "project/ProjectFile.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/EditorTabs.h"
+#include "project/ui/SaveProject.h"
 #include "project/ui/VariantView.h"
 #include "support/MainFormFolders.h"
 #include "support/ScriptedPresenter.h"
@@ -113,8 +115,6 @@ protected:
     FakeService fake;
     vst::test::ScriptedPresenter presenter;
     std::unique_ptr<vst::app::TRovazEvaderurMainForm> form;
-
-private:
     QTemporaryDir m_dir;
 };
 
@@ -380,6 +380,13 @@ TEST_F(AiEditorTest, AResultVariantRecordsTheEditAndRunsItAgain) {
     EXPECT_TRUE(result->document().description.contains("AISeed=42;"));
     const auto* answer = dynamic_cast<ie::ImageLayer*>(&result->document().layers().layer(0));
     EXPECT_EQ(answer->bitmap.pixel(1, 1), kAnswerColour);
+
+    // The record goes into the project file with the variant.
+    const QString project = m_dir.path() + "/photo.vstl";
+    vst::project::saveTabAsProject(*form->editorTabs().activeTab(), project);
+    const auto reopened = vst::project::loadProject(project.toStdString());
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_TRUE(reopened[1].Description.contains("AIPrompt2=pink;"));
 
     const int sent = fake.requestCount();
     ASSERT_TRUE(ai().runAgain(*result));
