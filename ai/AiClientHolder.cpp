@@ -30,10 +30,12 @@ void setCurrentAiClient(std::shared_ptr<IStabilityAI> client) {
     // `old` goes here, outside the lock; a running request may still hold it.
 }
 
-bool replaceAiClientForKey(const std::string& key) {
+bool replaceAiClientForKey(const std::string& key, const std::string& baseUrl) {
     const std::string trimmed = trimmedKey(key);
     if (trimmed.empty()) return false;
-    setCurrentAiClient(TStabilityAIFactory::CreateInstance(trimmed));
+    auto client = TStabilityAIFactory::CreateInstance(trimmed);
+    if (!baseUrl.empty()) client->setBaseURL(baseUrl);
+    setCurrentAiClient(std::move(client));
     return true;
 }
 

@@ -15,8 +15,9 @@ std::shared_ptr<IStabilityAI> currentAiClient();
 /// with until they end.
 void setCurrentAiClient(std::shared_ptr<IStabilityAI> client);
 
-/// Makes a new client for `key` (trimmed) the process-wide one when the key is not blank;
-/// returns false and keeps the old client otherwise.
-bool replaceAiClientForKey(const std::string& key);
+/// Makes a new client for `key` (trimmed), sending to `baseUrl` (empty: the service's origin),
+/// the process-wide one when the key is not blank; returns false and keeps the old client
+/// otherwise.
+bool replaceAiClientForKey(const std::string& key, const std::string& baseUrl = {});
 
 } // namespace vst::ai

@@ -69,8 +69,8 @@ std::string storeApiKey(ApiKeyStore& store, const std::string& typed) {
     return key;
 }
 
-void applyApiKey(ApiKeyStore& store, const std::string& typed) {
-    replaceAiClientForKey(storeApiKey(store, typed));
+void applyApiKey(ApiKeyStore& store, const std::string& typed, const std::string& baseUrl) {
+    replaceAiClientForKey(storeApiKey(store, typed), baseUrl);
 }
 
 } // namespace vst::ai

@@ -48,7 +48,8 @@ std::unique_ptr<ApiKeyStore> makeApiKeyStore();
 std::string storeApiKey(ApiKeyStore& store, const std::string& typed);
 
 /// The whole key change: stores the key, then makes a new process-wide client when it is not
-/// blank (a blank key keeps the old client; the edits refuse to run without a key anyway).
-void applyApiKey(ApiKeyStore& store, const std::string& typed);
+/// blank (a blank key keeps the old client; the edits refuse to run without a key anyway). The
+/// client sends to `baseUrl` (empty: the service's origin).
+void applyApiKey(ApiKeyStore& store, const std::string& typed, const std::string& baseUrl = {});
 
 } // namespace vst::ai

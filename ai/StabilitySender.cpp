@@ -34,8 +34,14 @@ void ReportText(QObject* sender, const QString& text) {
 void ReportImage(QObject* sender, const Common::TStableImage& result) {
     auto* s = asSender(sender);
     if (!s) return;
-    (void)result.GetStream(); // "The stream is empty." for an answer without image or video
-    if (!result.Image.empty()) s->reportImage(result);
+    try {
+        (void)result.GetStream(); // "The stream is empty." for an answer without image or video
+        if (!result.Image.empty()) s->reportImage(result);
+    } catch (const std::exception& e) {
+        // A failure on the interface thread must end in the log, never in an error box.
+        ReportText(sender, QString::fromUtf8(e.what()));
+        return;
+    }
     ReportText(sender, vst::app::Translate("Operation ended successfully"));
 }
 
@@ -48,11 +54,8 @@ void ReportResults(QObject* sender, const Common::TResults& result) {
         s->armCheckResultTimer();
     }
     if (result.Status != "in-progress") {
-        try {
-            ReportImage(sender, result);
-        } catch (const std::exception&) {
-            // The first answer of a job carries only its identifier.
-        }
+        // The first answer of a job carries only its identifier: nothing to show yet.
+        if (!result.Image.empty() || !result.Video.empty()) ReportImage(sender, result);
         return;
     }
     ReportText(

@@ -17,8 +17,8 @@ public:
 
     /// Appends a line to the progress log.
     virtual void reportText(const QString& text) = 0;
-    /// Loads the decoded answer into the layer captured at send time; throws when the answer
-    /// holds no image.
+    /// Loads the decoded answer into the layer captured at send time; throws with a clear
+    /// message when the answer cannot be loaded (filtered, not an image, the layer gone).
     virtual void reportImage(const Common::TStableImage& result) = 0;
     /// Starts the one-shot result timer that triggers the next fetch.
     virtual void armCheckResultTimer() = 0;
@@ -32,7 +32,8 @@ void setCurrentSender(TStabilitySender* sender);
 void ReportStart(QObject* sender);
 /// Logs `text` as it is.
 void ReportText(QObject* sender, const QString& text);
-/// Loads the result, then logs "Operation ended successfully".
+/// Loads the result, then logs "Operation ended successfully"; a result that cannot be loaded
+/// logs why instead.
 void ReportImage(QObject* sender, const Common::TStableImage& result);
 /// A job answer: keeps its identifier and arms the timer, loads a finished result, or logs
 /// that the job still runs.

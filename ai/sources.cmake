@@ -1,8 +1,13 @@
 # GUI-free sources of ai/, added to vst_core.
 target_sources(vst_core PRIVATE
+    ${CMAKE_SOURCE_DIR}/ai/AIPresets.cpp
     ${CMAKE_SOURCE_DIR}/ai/AiClientHolder.cpp
+    ${CMAKE_SOURCE_DIR}/ai/AiCommand.cpp
     ${CMAKE_SOURCE_DIR}/ai/AiEdit.cpp
+    ${CMAKE_SOURCE_DIR}/ai/AiEditRecord.cpp
     ${CMAKE_SOURCE_DIR}/ai/AiKeySource.cpp
+    ${CMAKE_SOURCE_DIR}/ai/AiLayerWork.cpp
+    ${CMAKE_SOURCE_DIR}/ai/AiServiceAddress.cpp
     ${CMAKE_SOURCE_DIR}/ai/ApiKeyStore.cpp
     ${CMAKE_SOURCE_DIR}/ai/ApiKeyText.cpp
     ${CMAKE_SOURCE_DIR}/ai/HttpTransport.cpp

@@ -149,6 +149,8 @@ struct TOptionFields {
     int fCurrentHealing_Range = 4;
     int fCurrentHealingMethod = 1;
     int fCurrentBrushGradient_Type = 1;
+    QString fAIBaseURL; ///< the AI service's address; empty for the service's own
+    bool fAIResultInNewVariant = false; ///< AI answers become a new variant beside the source
 
     // Not stored: always these at start.
     int fCurrentTextType = 0; ///< headline

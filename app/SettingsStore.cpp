@@ -187,8 +187,9 @@ std::vector<SettingDef> buildSchema() {
         integer("CurrentHealingHeight", &F::fCurrentHealingHeight, 1, kMaxSize),
         integer("CurrentHealing_Range", &F::fCurrentHealing_Range, 0, kMaxSize),
         integer("CurrentHealingMethod", &F::fCurrentHealingMethod, 0, 1),
-        special("APIKey", SettingKind::ApiKey),
+        string("AIBaseURL", &F::fAIBaseURL),
         integer("CurrentBrushGradient_Type", &F::fCurrentBrushGradient_Type, 0, 255),
+        boolean("AIResultInNewVariant", &F::fAIResultInNewVariant),
     };
 }
 
@@ -258,9 +259,6 @@ void readValue(const SettingDef& d, const QVariant& value, TOptionFields& f) {
     case SettingKind::Language:
         setCurrentLanguage(readString(value));
         break;
-    case SettingKind::ApiKey:
-        storedApiKey() = readString(value);
-        break;
     }
 }
 
@@ -292,8 +290,6 @@ QVariant storedValue(const SettingDef& d, const TOptionFields& f) {
         return f.fStayOnTop ? 1 : 0;
     case SettingKind::Language:
         return CurrentLanguage();
-    case SettingKind::ApiKey:
-        return storedApiKey();
     }
     return {};
 }
@@ -333,6 +329,7 @@ void SaveSettingsInRegistry(QSettings& store, const TOptionFields& fields) {
     try {
         for (const SettingDef& d : settingsSchema())
             store.setValue(d.name, storedValue(d, fields));
+        store.remove("APIKey");
         store.sync();
     } catch (...) {
         // A failed write leaves the store partly updated; nothing is reported.
@@ -349,11 +346,6 @@ QString fontStyleToText(const TFontStyle& s) {
 TFontStyle fontStyleFromText(const QString& text) {
     const auto flag = [&](int i) { return text.size() > i && text[i] == '1'; };
     return TFontStyle { flag(0), flag(1), flag(2) };
-}
-
-QString& storedApiKey() {
-    static QString key;
-    return key;
 }
 
 } // namespace vst::app

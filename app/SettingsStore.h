@@ -28,7 +28,6 @@ enum class SettingKind {
     WindowMaximized, ///< "window_m": 1 maximised
     StayOnTop, ///< exactly 1 is true
     Language, ///< the process-wide language code
-    ApiKey, ///< the process-wide AI service key, as typed
 };
 
 /// One stored value: its name, how it is stored and the field it restores.
@@ -47,7 +46,7 @@ struct SettingDef {
     int max = INT_MAX;
 };
 
-/// The 121 values in the order they are written.
+/// The 122 values in the order they are written.
 const std::vector<SettingDef>& settingsSchema();
 
 /// The store the program uses: an INI file under the user's configuration folder.
@@ -63,14 +62,12 @@ bool settingsKeyExists(QSettings& store);
 bool LoadSettingsFromRegistry(
     QSettings& store, TOptionFields& fields, QString* stoppedAt = nullptr);
 
-/// Writes every value of the schema in order. Errors are swallowed.
+/// Writes every value of the schema in order. Errors are swallowed. A plain-text "APIKey" left
+/// by older versions is removed: the key lives in the AI client's own key store.
 void SaveSettingsInRegistry(QSettings& store, const TOptionFields& fields);
 
 /// "101" style text of a font style, and back (missing characters count as "0").
 QString fontStyleToText(const TFontStyle& style);
 TFontStyle fontStyleFromText(const QString& text);
-
-/// The stored AI service key, kept as typed (the AI client trims it).
-QString& storedApiKey();
 
 } // namespace vst::app

@@ -2,6 +2,7 @@
 
 #include "imaging/Error.h"
 
+#include <QStringList>
 #include <cmath>
 #include <optional>
 
@@ -44,12 +45,17 @@ bool toBoolean(const QString& s) {
 } // namespace
 
 void SaveProjectParametersIntoFileDescription(Variant& v) {
+    // A result variant's record of its AI edit ("AI..." pairs) follows the five.
+    QString others;
+    for (const QString& pair : v.document->description.split(u';', Qt::SkipEmptyParts))
+        if (pair.startsWith(u"AI") && pair.contains(u'=')) others += pair + u';';
     // One multi-argument arg(): a "%2" inside the name must not be substituted.
     v.document->description
         = QStringLiteral("VersionName=%1;LockAspectRatio=%2;SnapToGrid=%3;GridCellSize=%4;DPI=%5;")
               .arg(v.VersionName, QString::number(v.LayersResizeAspectRatio),
                   QString::number(v.SnapToPos ? -1 : 0), QString::number(v.LayersSnapDist),
-                  QString::number(int(std::nearbyint(v.document->dpiX))));
+                  QString::number(int(std::nearbyint(v.document->dpiX))))
+        + others;
 }
 
 void ReadProjectParametersFromFileDescription(Variant& v) {

@@ -6,7 +6,8 @@
 namespace vst::project {
 
 /// Builds "VersionName=%s;LockAspectRatio=%s;SnapToGrid=%s;GridCellSize=%s;DPI=%s;" from the
-/// variant and stores it as its document's description.
+/// variant and stores it as its document's description; the "AI..." pairs already there (the
+/// record of an AI edit) follow it.
 void SaveProjectParametersIntoFileDescription(Variant& variant);
 
 /// Applies the pairs found in the variant's document's description: VersionName, LockAspectRatio,

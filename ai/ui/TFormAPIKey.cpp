@@ -2,13 +2,14 @@
 
 #include "ai/ApiKeyStore.h"
 #include "app/Translation.h"
+#include "app/ui/MessageDlg.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace vst::ai::ui {
@@ -95,7 +96,8 @@ void TFormAPIKey::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ActionAI_APIKeyExecute(QWidget* parent) {
+bool ActionAI_APIKeyExecute(
+    QWidget* parent, const std::string& baseUrl, const std::function<void(TFormAPIKey&)>& onShown) {
     const auto store = makeApiKeyStore();
     TFormAPIKey form(parent);
     std::string stored;
@@ -105,12 +107,14 @@ bool ActionAI_APIKeyExecute(QWidget* parent) {
         // An unreadable keyring shows an empty field; storing a key still works or says why.
     }
     form.FormShow(QString::fromStdString(stored));
+    if (onShown) QTimer::singleShot(0, &form, [&form, onShown] { onShown(form); });
     form.exec();
     if (form.Tag != 1) return false;
     try {
-        applyApiKey(*store, form.Edit1->text().toStdString());
+        applyApiKey(*store, form.Edit1->text().toStdString(), baseUrl);
     } catch (const std::exception& e) {
-        QMessageBox::warning(parent, Translate("API Key"), QString::fromUtf8(e.what()));
+        app::TranslatedMessageDlg(
+            QString::fromUtf8(e.what()), app::TMsgDlgType::mtWarning, app::mbOK);
         return false;
     }
     return true;

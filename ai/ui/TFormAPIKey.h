@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QLabel>
 
+#include <functional>
+#include <string>
+
 class QLineEdit;
 class QPushButton;
 
@@ -49,8 +52,10 @@ protected:
 };
 
 /// The whole key change: shows the dialog with the stored key; after OK stores the typed key
-/// and replaces the process-wide client (when the key is not blank). Returns true after OK.
-/// A key the store refuses is reported in a message box and nothing changes.
-bool ActionAI_APIKeyExecute(QWidget* parent);
+/// and replaces the process-wide client, sending to `baseUrl`, when the key is not blank.
+/// Returns true after OK. A key the store refuses is reported in a message box and nothing
+/// changes. `onShown` is called once the dialog is up (tests drive it from there).
+bool ActionAI_APIKeyExecute(QWidget* parent, const std::string& baseUrl = {},
+    const std::function<void(TFormAPIKey&)>& onShown = {});
 
 } // namespace vst::ai::ui

@@ -1,5 +1,6 @@
 #include "app/ui/Main.h"
 
+#include "ai/ui/AIEditActions.h"
 #include "app/AppFolders.h"
 #include "app/SamplesFolder.h"
 #include "app/Translation.h"
@@ -71,6 +72,7 @@ void TRovazEvaderurMainForm::FormCreate() {
     m_recent.load(m_folders.applicationData + "/recent.txt");
     m_files->UpdateRecenttems();
     loadSettings();
+    m_ai->createClientAtStart();
     action("ActionAlwaysOnTop")->setChecked(m_fields.fStayOnTop);
     action("ActionRulers")->setChecked(m_fields.fCurrentShowRulers);
     for (QAction* filter : m_zoomFilterGroup->actions())
@@ -85,6 +87,7 @@ void TRovazEvaderurMainForm::FormCreate() {
             Translate("Unable to create directory for Samples:") + "\r\n" + m_folders.samples,
             TMsgDlgType::mtError, mbOK);
     buildAdjustCommands();
+    m_ai->UpdateAIPresetsListInMenu();
     UpdateButtonStatus();
     UpdateStatusCaption(false);
     UpdateStartScreen();
@@ -198,6 +201,7 @@ void TRovazEvaderurMainForm::connectActions() {
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
     connectFileActions();
+    connectAiActions();
     on("ActionImageDuplicate", [this] { m_tabs->ActionImageDuplicateExecute(); });
     on("ActionClose", [this] { m_tabs->ActionCloseExecute(); });
     on("ActionCloseAll", [this] { m_tabs->ActionCloseAllExecute(); });

@@ -43,6 +43,9 @@ namespace vst::adjust {
 class TAdjustController;
 class TPresetsController;
 } // namespace vst::adjust
+namespace vst::ai::ui {
+class TAIEditActions;
+}
 
 namespace vst::app {
 
@@ -141,6 +144,8 @@ public:
     /// The Colors and Filters commands, and the presets.
     adjust::TAdjustController& adjustments() { return *m_adjust; }
     adjust::TPresetsController& presets() { return *m_presets; }
+    /// The Generative AI commands.
+    ai::ui::TAIEditActions& aiActions() { return *m_ai; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
     /// The Layers panel and the Layer menu's commands.
@@ -198,6 +203,7 @@ private:
     void connectActions();
     void connectFileActions();
     void buildAdjustCommands();
+    void connectAiActions();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -218,6 +224,7 @@ private:
     dialogs::TFormCullAndOpenDialog* m_browser = nullptr;
     adjust::TAdjustController* m_adjust = nullptr;
     adjust::TPresetsController* m_presets = nullptr;
+    ai::ui::TAIEditActions* m_ai = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 

@@ -74,17 +74,6 @@ const QStringList& notBuiltYet() {
         "ActionLayerChangePosition",
         // Filters
         "ActionFilterThirdParty",
-        // Generative AI
-        "ActionAI_ApplyPreset0",
-        "ActionAI_Erase",
-        "ActionAI_Replace",
-        "ActionAI_ReplaceByDescription",
-        "ActionAI_Recolor",
-        "ActionAI_RemoveBackground",
-        "ActionAI_ReplaceBackground",
-        "ActionAI_Outpaint",
-        "ActionAI_Upscale",
-        "ActionAI_APIKey",
         // Help
         "ActionOnlineManual",
         "ActionCheckForUpdates",

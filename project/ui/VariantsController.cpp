@@ -288,10 +288,9 @@ void TVariantsController::btAddVersionClick() {
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     if (!active || !tab) return;
-    auto document = std::make_unique<ie::Document>();
-    document->assign(active->document());
-    addVariant(std::move(document),
+    VariantView* copy = addVariantCopy(*tab, *active,
         copyVariantName(Translate("Copy %s of %s"), active->VersionName, variantNames(*tab)));
+    if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
 }
 
 VariantView* TVariantsController::addVariant(
@@ -299,16 +298,31 @@ VariantView* TVariantsController::addVariant(
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     if (!active || !tab) return nullptr;
-    Variant model = active->variant(); // the source's file names and parameters
+    VariantView* copy = appendVariant(*tab, *active, std::move(document), name);
+    if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
+    if (refresh) variantsChanged();
+    return copy;
+}
+
+VariantView* TVariantsController::addVariantCopy(
+    TCloseTabSheet& tab, const VariantView& source, const QString& name) {
+    auto document = std::make_unique<ie::Document>();
+    document->assign(source.document());
+    VariantView* copy = appendVariant(tab, source, std::move(document), name);
+    if (&tab == m_ctx.tabs.activeTab()) variantsChanged();
+    return copy;
+}
+
+VariantView* TVariantsController::appendVariant(TCloseTabSheet& tab, const VariantView& source,
+    std::unique_ptr<ie::Document> document, const QString& name) {
+    Variant model = source.variant(); // the source's file names and parameters
     model.document = std::move(document);
     model.VersionName = name;
     auto* copy = new VariantView();
     copy->setVariant(std::move(model));
-    tab->addView(copy, false); // appended last; the active variant stays active
-    configureCopy(*copy, *active);
+    tab.addView(copy, false); // appended last; the active variant stays active
+    configureCopy(*copy, source);
     copy->document().setModified(true);
-    if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
-    if (refresh) variantsChanged();
     return copy;
 }
 

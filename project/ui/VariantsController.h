@@ -37,6 +37,9 @@ public:
     /// `refresh` is set (a caller adding several refreshes once).
     VariantView* addVariant(
         std::unique_ptr<ie::Document> document, const QString& name, bool refresh = true);
+    /// Appends a copy of `source` named `name` to `tab` without switching to it; returns it.
+    VariantView* addVariantCopy(
+        TCloseTabSheet& tab, const VariantView& source, const QString& name);
     void btnSetAsMainVersionClick();
     void btnRemoveVersionClick();
     void miRenameVersionClick();
@@ -56,6 +59,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Appends a variant holding `document`, named `name`, set up like a duplicate of `source`.
+    VariantView* appendVariant(TCloseTabSheet& tab, const VariantView& source,
+        std::unique_ptr<ie::Document> document, const QString& name);
     void connectPanel();
     void showEditor(int index);
     void hideEditor();

@@ -75,8 +75,10 @@ TEST_F(FrameTest, WithoutAProjectTheImageCommandsAreOffAndTheStartScreenShows) {
             if (a->property("category") == category && a->isEnabled()) on << a->objectName();
         return on;
     };
-    for (const char* category : { "Image", "Layers", "Colors", "Filters", "AI" })
+    for (const char* category : { "Image", "Layers", "Colors", "Filters" })
         EXPECT_EQ(enabledIn(category), QStringList()) << category;
+    // The key can be set before any photo is open.
+    EXPECT_EQ(enabledIn("AI"), QStringList { "ActionAI_APIKey" });
     for (const char* zoom : { "ActionView_10", "ActionView_500", "ActionZoomToFit",
              "ActionFullScreen", "ActionZoomFilter", "ActionZoomFilter_Bell", "ActionRulers" })
         EXPECT_FALSE(action(zoom)->isEnabled()) << zoom;

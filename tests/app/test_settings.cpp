@@ -29,20 +29,27 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsTest, FirstRunChangesNothingAndTheWriteStoresAll121Values) {
+TEST_F(SettingsTest, FirstRunChangesNothingAndTheWriteStoresAll122Values) {
     QSettings s = store();
     TOptionFields f;
     f.fCurrentBrushWidth = 77;
     EXPECT_FALSE(LoadSettingsFromRegistry(s, f));
     EXPECT_EQ(f.fCurrentBrushWidth, 77);
-    ASSERT_EQ(settingsSchema().size(), 121u);
+    ASSERT_EQ(settingsSchema().size(), 122u);
     SaveSettingsInRegistry(s, TOptionFields {});
-    EXPECT_EQ(s.allKeys().size(), 121);
+    EXPECT_EQ(s.allKeys().size(), 122);
     EXPECT_EQ(s.value("background_normal").toInt(), 2368032);
     EXPECT_EQ(s.value("CurrentText_HeaderFontStyle").toString(), "000");
     EXPECT_EQ(s.value("CurrentHorizonAutoCrop").toInt(), 1);
     EXPECT_EQ(s.value("CurrentBrushGradient_Type").toInt(), 1);
     EXPECT_EQ(s.value("CurrentBrushTransparency").toInt(), 100);
+}
+
+TEST_F(SettingsTest, APlainTextKeyOfOlderVersionsIsRemovedAtTheNextWrite) {
+    put("APIKey", "sk-old");
+    QSettings s = store();
+    SaveSettingsInRegistry(s, load());
+    EXPECT_FALSE(store().contains("APIKey"));
 }
 
 TEST_F(SettingsTest, ValuesRoundTripThroughTheStore) {
@@ -73,7 +80,6 @@ TEST_F(SettingsTest, SpecialValuesReadAsTheirRulesSay) {
     put("CurrentText_HeaderFontStyle", "101");
     put("CurrentText_FormattedFontStyle", "1");
     put("CurrentShowRulers", 5);
-    put("APIKey", "  key  ");
     put("CurrentLanguage", "fr");
     const TOptionFields f = load();
     EXPECT_FALSE(f.fStayOnTop);
@@ -81,7 +87,6 @@ TEST_F(SettingsTest, SpecialValuesReadAsTheirRulesSay) {
     EXPECT_EQ(f.fCurrentText_HeaderFontStyle, (TFontStyle { true, false, true }));
     EXPECT_EQ(f.fCurrentText_FormattedFontStyle, (TFontStyle { true, false, false }));
     EXPECT_TRUE(f.fCurrentShowRulers);
-    EXPECT_EQ(storedApiKey(), "  key  ");
     EXPECT_EQ(CurrentLanguage(), "fr");
     put("StayOnTop", 1);
     EXPECT_TRUE(load().fStayOnTop);

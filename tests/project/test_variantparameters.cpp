@@ -26,6 +26,16 @@ TEST(VariantParameters, TextRoundTrips) {
     EXPECT_EQ(back.document->dpiY, 300);
 }
 
+TEST(VariantParameters, TheRecordOfAnAiEditIsKeptAfterTheFive) {
+    Variant v;
+    v.VersionName = "Sky";
+    v.Description = "VersionName=Old; dark;DPI=96;AIEdit=recolor;AIPrompt1=a%3Bb;";
+    SaveProjectParametersIntoFileDescription(v);
+    EXPECT_EQ(v.Description,
+        "VersionName=Sky;LockAspectRatio=2;SnapToGrid=0;GridCellSize=10;DPI=72;AIEdit=recolor;"
+        "AIPrompt1=a%3Bb;");
+}
+
 TEST(VariantParameters, ReadingRules) {
     const Variant defaults;
     struct Case {

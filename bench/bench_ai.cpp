@@ -1,0 +1,144 @@
+// AI edits: the longest stall of the interface thread while a 10-MB request runs against the
+// test fake, getting a 24-MP layer ready for a request, and bringing an answer back into it.
+#include "BenchImages.h"
+#include "BenchTimings.h"
+#include "FakeService.h"
+
+#include "ai/AiLayerWork.h"
+#include "ai/ImageBytes.h"
+#include "ai/RequestPreparation.h"
+#include "ai/StabilityAI.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using namespace vst::ai;
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "bench_ai";
+    static char* argv[] = { name, nullptr };
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
+// Noise compresses to nothing: its PNG is about three bytes a pixel.
+ie::Bitmap noise(int width, int height) {
+    ie::Bitmap bitmap(width, height, ie::PixelFormat::Rgb24);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.mutableScanline(y);
+        for (std::size_t i = 0; i < bitmap.rowBytes(); ++i)
+            row[i] = std::uint8_t(random());
+    }
+    return bitmap;
+}
+
+// The interface thread ticks every 5 ms while the request is prepared on the worker, uploads
+// about 10 MB and waits 5 s for the fake's answer; the longest gap between ticks is reported.
+void BM_InterfaceThreadWhileA10MBRequestRuns(benchmark::State& state) {
+    ensureApplication();
+    vst::test::FakeService fake;
+    fake.setDelayMs(5000);
+    auto client = TStabilityAIFactory::CreateInstance("test-key");
+    client->setBaseURL(fake.baseUrl());
+    AiEditInput input;
+    input.edit = AiEdit::RemoveBackground;
+    input.image = noise(1800, 1800);
+    for (auto _ : state) {
+        bool done = false;
+        qint64 longest = 0;
+        std::size_t bodyBytes = 0;
+        runAsync<std::size_t>(
+            [client, input](const CancelToken& token) {
+                const PreparedEdit edit = prepareEdit(input);
+                sendEdit(*client, edit, RequestOptions { token });
+                return edit.image.size();
+            },
+            std::function<TAsynCallBack<std::size_t>()>([&] {
+                TAsynCallBack<std::size_t> cb;
+                cb.OnSuccess = [&](QObject*, std::size_t& bytes) {
+                    bodyBytes = bytes;
+                    done = true;
+                };
+                cb.OnError = [&](QObject*, const QString&) { done = true; };
+                return cb;
+            }));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        tick.start();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.counters["longest_gap_ms"] = double(longest);
+        state.counters["image_MB"] = double(bodyBytes) / 1e6;
+    }
+}
+BENCHMARK(BM_InterfaceThreadWhileA10MBRequestRuns)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// Bake, limits (the 24-MP layer goes down to the 9.4-MP limit) and PNG encoding.
+void BM_Prepare24mpLayer(benchmark::State& state) {
+    const ie::Bitmap& photo = vst::bench::photo24mp();
+    ie::ImageLayer layer(photo);
+    for (auto _ : state) {
+        bakeLayerSize(layer);
+        const AiEditInput input = makeEditInput(AiCommand::Recolor,
+            AiDialogInputs { "sky", "pink", 0, 0, 0, 0, UpscaleType::Conservative }, layer.bitmap,
+            {});
+        const PreparedEdit edit = prepareEdit(input);
+        benchmark::DoNotOptimize(edit.image.data());
+        state.counters["sent_MB"] = double(edit.image.size()) / 1e6;
+    }
+}
+BENCHMARK(BM_Prepare24mpLayer)->Apply(vst::bench::wallAndProcessTime);
+
+// The answer at the size it was sent, decoded, scaled back to 24 MP and put into the layer.
+void BM_WriteAnswerInto24mpLayer(benchmark::State& state) {
+    const ie::Bitmap& photo = vst::bench::photo24mp();
+    const AiEditInput input = makeEditInput(AiCommand::Recolor,
+        AiDialogInputs { "sky", "pink", 0, 0, 0, 0, UpscaleType::Conservative }, photo, {});
+    const PreparedEdit edit = prepareEdit(input);
+    Common::TStableImage answer;
+    answer.Image
+        = QByteArray(reinterpret_cast<const char*>(edit.image.data()), qsizetype(edit.image.size()))
+              .toBase64()
+              .toStdString();
+    ie::Document doc(photo);
+    for (auto _ : state) {
+        writeAnswerIntoLayer(doc, 0, finishEdit(edit, answer));
+        benchmark::DoNotOptimize(doc.layers().canvasWidth());
+    }
+}
+BENCHMARK(BM_WriteAnswerInto24mpLayer)->Apply(vst::bench::wallAndProcessTime);
+
+// Only the writing: a decoded full-size answer replacing the layer's pixels.
+void BM_WriteDecodedAnswerInto24mpLayer(benchmark::State& state) {
+    const ie::Bitmap& photo = vst::bench::photo24mp();
+    ie::Document doc(photo);
+    for (auto _ : state) {
+        writeAnswerIntoLayer(doc, 0, photo);
+        benchmark::DoNotOptimize(doc.layers().canvasWidth());
+    }
+}
+BENCHMARK(BM_WriteDecodedAnswerInto24mpLayer)->Apply(vst::bench::wallAndProcessTime);
+
+} // namespace
+
+BENCHMARK_MAIN();
