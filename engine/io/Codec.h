@@ -17,6 +17,9 @@ namespace ie::io {
 struct ReadOptions {
     int pageIndex = 0; ///< page or frame of multi-page files
     RawParams raw; ///< camera-RAW decoding
+    /// When above 0, formats that decode smaller for less work (JPEG at 1/2, 1/4 and 1/8) give
+    /// the smallest such size whose longer side is still at least this; others ignore it.
+    int minLongSide = 0;
 };
 
 /// What a codec gives back.

@@ -1,6 +1,7 @@
 // JPEG and PNG codecs: quality and options of JPEG, lossless PNG round trips of every pixel
 // format, the PNG sample layouts the writer never produces, metadata blocks and damaged files.
 #include "imaging/Error.h"
+#include "imaging/Resample.h"
 #include "io/CodecRegistry.h"
 #include "io/ImageIO.h"
 #include "support/TestImages.h"
@@ -146,6 +147,32 @@ TEST(JpegCodec, GreyStaysGreyAndQualityOrdersFileSizes) {
     EXPECT_GT(vst::test::psnr(grey, d.bitmap), 38.0);
     codecFor(".jpg")->write(dir + "/lo.jpg", grey, low, {});
     EXPECT_LT(readFile(dir + "/lo.jpg").size(), readFile(dir + "/hi.jpg").size());
+}
+
+TEST(JpegCodec, ScaledReadTakesTheSmallestScaleThatReachesTheSide) {
+    const std::string path = scratchDir("jpegscaled") + "/a.jpg";
+    const Bitmap photo = vst::test::photoLike(803, 600);
+    saveImage(path, photo);
+    const struct {
+        int minLongSide, width, height;
+    } cases[] = {
+        { 0, 803, 600 }, // a full read
+        { 100, 101, 75 }, // 1/8, sizes rounded up
+        { 101, 101, 75 },
+        { 102, 201, 150 }, // 1/4
+        { 402, 402, 300 }, // 1/2
+        { 403, 803, 600 }, // 1/2 falls short
+        { 5000, 803, 600 },
+    };
+    for (const auto& c : cases) {
+        LoadOptions options;
+        options.minLongSide = c.minLongSide;
+        const Bitmap bmp = loadImage(path, options).bitmap;
+        EXPECT_EQ(bmp.width(), c.width) << c.minLongSide;
+        EXPECT_EQ(bmp.height(), c.height) << c.minLongSide;
+        const Bitmap reduced = resample(photo, bmp.width(), bmp.height(), ResampleFilter::Triangle);
+        EXPECT_GT(vst::test::psnr(reduced, bmp), 28.0) << c.minLongSide;
+    }
 }
 
 TEST(JpegCodec, RgbaInputDropsAlpha) {

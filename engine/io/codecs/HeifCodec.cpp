@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -48,7 +49,11 @@ ContextPtr openContext(const std::string& path) {
     std::call_once(once, [] { heif_init(nullptr); });
     ContextPtr ctx(heif_context_alloc());
     if (!ctx) throw Error("HEIF decoding failed: out of memory");
-    heif_context_set_maximum_image_size_limit(ctx.get(), Plane::kMaxSide);
+    // libheif sizes grid and overlay canvases from boxes of their own, before any check of
+    // ours can see them: its side limit keeps a square canvas within the decode limit.
+    const double side = std::sqrt(double(decodeByteLimit()) / 8);
+    heif_context_set_maximum_image_size_limit(
+        ctx.get(), int(std::min(side, double(Plane::kMaxSide))));
     heif_context_set_max_decoding_threads(ctx.get(), threadCount());
     check(heif_context_read_from_file(ctx.get(), path.c_str(), nullptr));
     return ctx;

@@ -200,7 +200,20 @@ public:
         const Metadata& metadata) const override;
 };
 
-DecodedImage JpegCodec::read(const std::string& path, const ReadOptions&) const {
+/// Asks libjpeg for the smallest of 1/8, 1/4 and 1/2 whose longer side reaches `minLongSide`
+/// (the DCT scaling costs a fraction of a full decode), then for the output size.
+void chooseScale(jpeg_decompress_struct* ci, int minLongSide) {
+    const JDIMENSION longSide = std::max(ci->image_width, ci->image_height);
+    for (const unsigned denom : { 8u, 4u, 2u })
+        if (minLongSide > 0 && (longSide + denom - 1) / denom >= JDIMENSION(minLongSide)) {
+            ci->scale_num = 1;
+            ci->scale_denom = denom;
+            break;
+        }
+    jpeg_calc_output_dimensions(ci);
+}
+
+DecodedImage JpegCodec::read(const std::string& path, const ReadOptions& options) const {
     StdioFile file(path, "rb");
     JpegSession<jpeg_decompress_struct> dec("Corrupt or truncated JPEG file", destroyDecompress);
     auto* ci = dec.info();
@@ -233,7 +246,8 @@ DecodedImage JpegCodec::read(const std::string& path, const ReadOptions&) const 
 
     const PixelFormat format = chooseOutput(ci);
     ci->dct_method = JDCT_ISLOW;
-    out.bitmap = Bitmap(int(ci->image_width), int(ci->image_height), format);
+    dec.run([&] { chooseScale(ci, options.minLongSide); });
+    out.bitmap = Bitmap(int(ci->output_width), int(ci->output_height), format);
     setDpiFromJfif(ci, out.bitmap);
     dec.run([&] { jpeg_start_decompress(ci); });
     if (ci->output_components != channelCount(format))
