@@ -5,6 +5,8 @@
 #include "layers/ImageLayer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace ie {
 
@@ -188,9 +190,74 @@ Rect RegionTransaction::touchedBounds() const {
     return box;
 }
 
+namespace {
+
+// Columns [first, last] where row y of `saved` differs from the bitmap at (x0, y0 + y), in bytes
+// of `bpp`-byte pixels; none when equal.
+std::optional<std::pair<int, int>> changedColumns(
+    const std::uint8_t* a, const std::uint8_t* b, int width, int bpp) {
+    const std::size_t n = std::size_t(width) * bpp;
+    if (std::memcmp(a, b, n) == 0) return std::nullopt;
+    std::size_t lo = 0, hi = n - 1;
+    while (a[lo] == b[lo])
+        ++lo;
+    while (a[hi] == b[hi])
+        --hi;
+    return std::pair { int(lo / bpp), int(hi / bpp) };
+}
+
+} // namespace
+
+void RegionTransaction::trimToChanged() {
+    // A tile's first touch keeps all of it; only what the edit changed needs keeping.
+    std::vector<RegionSnapshot::Patch> kept;
+    for (RegionSnapshot::Patch& p : m_patches) {
+        const int i = m_doc.layers().indexOf(p.layerId);
+        const auto* img
+            = i >= 0 ? dynamic_cast<const ImageLayer*>(&m_doc.layers().layer(i)) : nullptr;
+        const int bits = bitsPerPixel(p.pixels.pixelFormat());
+        if (!img || p.pixels.isNull() || bits % 8 != 0
+            || img->bitmap.pixelFormat() != p.pixels.pixelFormat()
+            || img->bitmap.hasAlphaPlane() != p.pixels.hasAlphaPlane()) {
+            kept.push_back(std::move(p));
+            continue;
+        }
+        const int bpp = bits / 8;
+        int x0 = p.region.w, x1 = -1, y0 = p.region.h, y1 = -1;
+        for (int y = 0; y < p.region.h; ++y) {
+            const int row = p.region.y + y;
+            auto c = changedColumns(p.pixels.scanline(y),
+                img->bitmap.scanline(row) + std::size_t(p.region.x) * bpp, p.region.w, bpp);
+            if (p.pixels.hasAlphaPlane()) {
+                const auto a = changedColumns(
+                    p.pixels.alphaLine(y), img->bitmap.alphaLine(row) + p.region.x, p.region.w, 1);
+                if (a)
+                    c = c
+                        ? std::pair { std::min(c->first, a->first), std::max(c->second, a->second) }
+                        : a;
+            }
+            if (!c) continue;
+            x0 = std::min(x0, c->first);
+            x1 = std::max(x1, c->second);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
+        if (x1 < 0) continue; // nothing changed here
+        const Rect part { x0, y0, x1 - x0 + 1, y1 - y0 + 1 };
+        if (part.w == p.region.w && part.h == p.region.h) {
+            kept.push_back(std::move(p));
+            continue;
+        }
+        kept.push_back({ p.layerId, { p.region.x + part.x, p.region.y + part.y, part.w, part.h },
+            crop(p.pixels, part) });
+    }
+    m_patches = std::move(kept);
+}
+
 bool RegionTransaction::commit() {
     if (m_done) return false;
     m_done = true;
+    trimToChanged();
     if (m_patches.empty()) return false;
     m_doc.undoStack().push(UndoState { m_caption, RegionSnapshot { std::move(m_patches) } });
     m_doc.setModified(true);

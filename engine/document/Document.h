@@ -110,8 +110,8 @@ public:
     /// About to change `rect` of image layer `layerId` (clipped to its bitmap). Throws when the
     /// layer is not an image layer.
     void touch(const Guid& layerId, const Rect& rect);
-    /// Records the step and marks the document modified; false (and no step) when nothing was
-    /// touched.
+    /// Records the step of only the pixels that changed and marks the document modified; false
+    /// (and no step) when nothing changed.
     bool commit();
     /// Puts back every touched pixel now; nothing is recorded.
     void rollBack();
@@ -124,6 +124,9 @@ public:
     static constexpr int kTile = 64;
 
 private:
+    /// Cuts each kept tile down to the pixels that differ from the layer now.
+    void trimToChanged();
+
     Document& m_doc;
     QString m_caption;
     std::vector<RegionSnapshot::Patch> m_patches;

@@ -22,8 +22,15 @@ std::int64_t markArea(const Bitmap& image, const Rect& area, int sx, int sy, int
     const auto at = [&](int x, int y) -> std::uint8_t& {
         return reached[std::size_t(y - area.y) * area.w + std::size_t(x - area.x)];
     };
+    // RGB rows are read directly: the generic pixel accessor dominates a fill of a large image.
+    const bool rgb = image.pixelFormat() == PixelFormat::Rgb24 && !image.hasAlphaPlane();
+    const auto colorAt = [&](int x, int y) {
+        if (!rgb) return image.pixel(x, y);
+        const std::uint8_t* p = image.scanline(y) + std::size_t(x) * 3;
+        return Rgba { p[0], p[1], p[2], 255 };
+    };
     const auto fits
-        = [&](int x, int y) { return !at(x, y) && near(image.pixel(x, y), seed, tolerance); };
+        = [&](int x, int y) { return !at(x, y) && near(colorAt(x, y), seed, tolerance); };
     std::int64_t count = 0;
     std::vector<std::pair<int, int>> stack { { sx, sy } };
     while (!stack.empty()) {
@@ -68,6 +75,12 @@ std::int64_t floodFill(
             for (int px = r.x; px < r.right(); ++px) {
                 if (!reached[std::size_t(py - area.y) * area.w + std::size_t(px - area.x)])
                     continue;
+                if (b.pixelFormat() == PixelFormat::Rgb24 && !b.hasAlphaPlane()
+                    && !fill.alphaOnly) {
+                    std::uint8_t* p = b.mutableScanline(py) + std::size_t(px) * 3;
+                    p[0] = fill.color.r, p[1] = fill.color.g, p[2] = fill.color.b;
+                    continue;
+                }
                 Rgba c = fill.color;
                 if (fill.alphaOnly) {
                     c = b.pixel(px, py);

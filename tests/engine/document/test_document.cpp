@@ -171,5 +171,11 @@ TEST(Document, RegionStepsKeepOnlyTheTilesTheStrokeCrossed) {
     const std::size_t touched = std::size_t(4000) * 200 * 3;
     EXPECT_LE(t.keptBytes(), 2 * touched);
     t.commit();
-    EXPECT_LE(d.undoStack().privateBytes(), 2 * touched);
+    // The step keeps the changed band, not the whole tiles it lies in.
+    EXPECT_LE(d.undoStack().privateBytes(), touched * 5 / 4);
+    // Touching pixels without changing them records nothing.
+    RegionTransaction same(d, "Brush");
+    same.touch(d.layers().layer(0).id, { 0, 0, 500, 500 });
+    EXPECT_FALSE(same.commit());
+    EXPECT_EQ(d.undoStack().undoCount(), 1);
 }
