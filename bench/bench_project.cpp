@@ -70,6 +70,7 @@ std::string tempPath(const char* what) {
 
 struct PythonZlib {
     double seconds = 0;
+    double cpuSeconds = 0;
     double bytes = 0;
 };
 
@@ -80,15 +81,16 @@ PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw) {
         .write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
     const std::string command = "python3 -c \"import sys, time, zlib\n"
                                 "d = open(sys.argv[1], 'rb').read()\n"
-                                "t = time.perf_counter()\n"
+                                "t, c = time.perf_counter(), time.process_time()\n"
                                 "n = sum(len(zlib.compress(d, 6)) for _ in range("
         + std::to_string(kLayers)
         + "))\n"
-          "print(time.perf_counter() - t, n)\" "
+          "print(time.perf_counter() - t, time.process_time() - c, n)\" "
         + input;
     PythonZlib result;
     if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf %lf", &result.seconds, &result.bytes) != 2) result = {};
+        if (std::fscanf(p, "%lf %lf %lf", &result.seconds, &result.cpuSeconds, &result.bytes) != 3)
+            result = {};
         ::pclose(p);
     }
     fs::remove(input);
@@ -107,6 +109,7 @@ void BM_ProjectSave(benchmark::State& state) {
     }
     const double size = double(fs::file_size(path));
     state.counters["python_zlib6_s"] = python.seconds;
+    state.counters["python_zlib6_cpu_s"] = python.cpuSeconds;
     state.counters["time_ratio"] = state.counters["ours_s"] / python.seconds;
     state.counters["file_MB"] = size / 1e6;
     state.counters["zlib6_MB"] = python.bytes / 1e6;
@@ -125,11 +128,12 @@ void BM_ProjectLoad(benchmark::State& state) {
     uLongf packedSize = uLongf(packed.size());
     compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6);
     std::vector<std::uint8_t> out(raw.size(), 1); // touched once, like memory in use
-    double oursWall = 0, zlibWall = 0;
+    double oursWall = 0, zlibWall = 0, oursCpu = 0, zlibCpu = 0;
     for (auto _ : state) {
         const Timer ours;
         auto loaded = vst::project::loadProject(path);
         oursWall = ours.wallSeconds();
+        oursCpu = ours.cpuSeconds();
         benchmark::DoNotOptimize(loaded);
         loaded.clear(); // back to the pool before the baseline runs
         const Timer zlib;
@@ -138,9 +142,12 @@ void BM_ProjectLoad(benchmark::State& state) {
             uncompress(out.data(), &n, packed.data(), packedSize);
         }
         zlibWall = zlib.wallSeconds();
+        zlibCpu = zlib.cpuSeconds();
     }
     state.counters["ours_s"] = oursWall;
+    state.counters["ours_cpu_s"] = oursCpu;
     state.counters["zlib_inflate_s"] = zlibWall;
+    state.counters["zlib_inflate_cpu_s"] = zlibCpu;
     state.counters["time_ratio"] = oursWall / zlibWall;
     fs::remove(path);
 }
@@ -158,17 +165,21 @@ void BM_PngExport(benchmark::State& state) {
                 d[x * 3 + c] = s[x * 3 + 2 - c];
     }
     const auto codec = ie::io::CodecRegistry::instance().forExtension(".png");
-    double oursWall = 0, cvWall = 0;
+    double oursWall = 0, cvWall = 0, oursCpu = 0, cvCpu = 0;
     for (auto _ : state) {
         const Timer a;
         codec->write(ours, bmp, {}, {});
         oursWall = a.wallSeconds();
+        oursCpu = a.cpuSeconds();
         const Timer b;
         cv::imwrite(theirs, bgr, { cv::IMWRITE_PNG_COMPRESSION, 6 });
         cvWall = b.wallSeconds();
+        cvCpu = b.cpuSeconds();
     }
     state.counters["ours_s"] = oursWall;
+    state.counters["ours_cpu_s"] = oursCpu;
     state.counters["opencv6_s"] = cvWall;
+    state.counters["opencv6_cpu_s"] = cvCpu;
     state.counters["time_ratio"] = oursWall / cvWall;
     state.counters["ours_MB"] = double(fs::file_size(ours)) / 1e6;
     state.counters["opencv6_MB"] = double(fs::file_size(theirs)) / 1e6;
