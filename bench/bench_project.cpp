@@ -62,6 +62,22 @@ struct Timer {
     double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
 };
 
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+    static Times since(const Timer& t) { return { t.wallSeconds(), t.cpuSeconds() }; }
+};
+
+// Our times beside the other side's (named `theirs`), and the wall-time ratio.
+void compare(
+    benchmark::State& state, const Times& ours, const std::string& theirs, const Times& other) {
+    state.counters["ours_s"] = ours.wall;
+    state.counters["ours_cpu_s"] = ours.cpu;
+    state.counters[theirs + "_s"] = other.wall;
+    state.counters[theirs + "_cpu_s"] = other.cpu;
+    state.counters["time_ratio"] = ours.wall / other.wall;
+}
+
 std::string tempPath(const char* what) {
     return (fs::temp_directory_path()
         / ("vst-bench-" + std::string(what) + "-" + std::to_string(::getpid())))
@@ -69,7 +85,7 @@ std::string tempPath(const char* what) {
 }
 
 struct PythonZlib {
-    double seconds = 0;
+    Times times;
     double bytes = 0;
 };
 
@@ -80,15 +96,17 @@ PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw) {
         .write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
     const std::string command = "python3 -c \"import sys, time, zlib\n"
                                 "d = open(sys.argv[1], 'rb').read()\n"
-                                "t = time.perf_counter()\n"
+                                "t, c = time.perf_counter(), time.process_time()\n"
                                 "n = sum(len(zlib.compress(d, 6)) for _ in range("
         + std::to_string(kLayers)
         + "))\n"
-          "print(time.perf_counter() - t, n)\" "
+          "print(time.perf_counter() - t, time.process_time() - c, n)\" "
         + input;
     PythonZlib result;
     if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf %lf", &result.seconds, &result.bytes) != 2) result = {};
+        if (std::fscanf(p, "%lf %lf %lf", &result.times.wall, &result.times.cpu, &result.bytes)
+            != 3)
+            result = {};
         ::pclose(p);
     }
     fs::remove(input);
@@ -99,15 +117,14 @@ void BM_ProjectSave(benchmark::State& state) {
     auto variants = project(photo(state));
     const PythonZlib python = pythonZlib(pixelBytes(photo(state)));
     const std::string path = tempPath("project") + ".vstl";
+    Times ours;
     for (auto _ : state) {
-        const Timer ours;
+        const Timer t;
         vst::project::saveProject(path, variants);
-        state.counters["ours_s"] = ours.wallSeconds();
-        state.counters["ours_cpu_s"] = ours.cpuSeconds();
+        ours = Times::since(t);
     }
     const double size = double(fs::file_size(path));
-    state.counters["python_zlib6_s"] = python.seconds;
-    state.counters["time_ratio"] = state.counters["ours_s"] / python.seconds;
+    compare(state, ours, "python_zlib6", python.times);
     state.counters["file_MB"] = size / 1e6;
     state.counters["zlib6_MB"] = python.bytes / 1e6;
     state.counters["size_ratio"] = size / python.bytes;
@@ -125,23 +142,21 @@ void BM_ProjectLoad(benchmark::State& state) {
     uLongf packedSize = uLongf(packed.size());
     compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6);
     std::vector<std::uint8_t> out(raw.size(), 1); // touched once, like memory in use
-    double oursWall = 0, zlibWall = 0;
+    Times ours, zlib;
     for (auto _ : state) {
-        const Timer ours;
+        const Timer a;
         auto loaded = vst::project::loadProject(path);
-        oursWall = ours.wallSeconds();
+        ours = Times::since(a);
         benchmark::DoNotOptimize(loaded);
         loaded.clear(); // back to the pool before the baseline runs
-        const Timer zlib;
+        const Timer b;
         for (int i = 0; i < kLayers; ++i) {
             uLongf n = uLongf(out.size());
             uncompress(out.data(), &n, packed.data(), packedSize);
         }
-        zlibWall = zlib.wallSeconds();
+        zlib = Times::since(b);
     }
-    state.counters["ours_s"] = oursWall;
-    state.counters["zlib_inflate_s"] = zlibWall;
-    state.counters["time_ratio"] = oursWall / zlibWall;
+    compare(state, ours, "zlib_inflate", zlib);
     fs::remove(path);
 }
 
@@ -158,18 +173,16 @@ void BM_PngExport(benchmark::State& state) {
                 d[x * 3 + c] = s[x * 3 + 2 - c];
     }
     const auto codec = ie::io::CodecRegistry::instance().forExtension(".png");
-    double oursWall = 0, cvWall = 0;
+    Times oursTimes, cvTimes;
     for (auto _ : state) {
         const Timer a;
         codec->write(ours, bmp, {}, {});
-        oursWall = a.wallSeconds();
+        oursTimes = Times::since(a);
         const Timer b;
         cv::imwrite(theirs, bgr, { cv::IMWRITE_PNG_COMPRESSION, 6 });
-        cvWall = b.wallSeconds();
+        cvTimes = Times::since(b);
     }
-    state.counters["ours_s"] = oursWall;
-    state.counters["opencv6_s"] = cvWall;
-    state.counters["time_ratio"] = oursWall / cvWall;
+    compare(state, oursTimes, "opencv6", cvTimes);
     state.counters["ours_MB"] = double(fs::file_size(ours)) / 1e6;
     state.counters["opencv6_MB"] = double(fs::file_size(theirs)) / 1e6;
     state.counters["size_ratio"] = double(fs::file_size(ours)) / double(fs::file_size(theirs));
