@@ -8,6 +8,7 @@
 #include "ai/ImageBytes.h"
 #include "ai/RequestPreparation.h"
 #include "ai/StabilityAI.h"
+#include "imaging/Resample.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -138,6 +139,16 @@ void BM_WriteDecodedAnswerInto24mpLayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteDecodedAnswerInto24mpLayer)->Apply(vst::bench::wallAndProcessTime);
+
+// The parts of preparing: the scaling to the service's pixel limit and the PNG encoding.
+void BM_Prepare24mpLayerParts(benchmark::State& state) {
+    const ie::Bitmap& photo = vst::bench::photo24mp();
+    for (auto _ : state) {
+        const ie::Bitmap sent = ie::resample(photo, 3758, 2505, ie::ResampleFilter::Lanczos3);
+        if (state.range(0) == 1) benchmark::DoNotOptimize(encodeImage(sent, ImageEncoding::Png));
+    }
+}
+BENCHMARK(BM_Prepare24mpLayerParts)->Arg(0)->Arg(1)->Apply(vst::bench::wallAndProcessTime);
 
 } // namespace
 
