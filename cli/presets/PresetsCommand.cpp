@@ -87,7 +87,7 @@ std::vector<project::Variant> sourceVariants(const std::string& path) {
             QString(".") + project::kProjectFormatExtension, Qt::CaseInsensitive))
         return project::loadProject(path);
     project::Variant v;
-    v.layers = project::importLayers(path);
+    v.layers() = project::importLayers(path);
     v.VersionName = QString::fromLatin1(project::kDefaultVariantName);
     std::vector<project::Variant> variants;
     variants.push_back(std::move(v));
@@ -102,7 +102,7 @@ int variants(const CliArgs& args) {
     const adjust::MultiLayerMethod method = methodOf(args);
     std::vector<project::Variant> out = sourceVariants(pos[1]);
     ie::Document source;
-    source.layers() = out.front().layers;
+    source.layers() = out.front().layers();
     QStringList taken;
     for (const auto& v : out)
         taken << v.VersionName;
@@ -114,7 +114,7 @@ int variants(const CliArgs& args) {
         if (index < 0) throw std::runtime_error("no preset named \"" + name.toStdString() + "\"");
         const adjust::Preset& preset = presets.presets[std::size_t(index)];
         project::Variant v = out.front();
-        v.layers = adjust::presetVariant(source, effectOf(preset), method)->layers();
+        v.layers() = adjust::presetVariant(source, effectOf(preset), method)->layers();
         v.VersionName = adjust::presetVariantName(preset.name, taken);
         taken << v.VersionName;
         out.push_back(std::move(v));

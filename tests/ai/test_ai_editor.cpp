@@ -386,7 +386,7 @@ TEST_F(AiEditorTest, AResultVariantRecordsTheEditAndRunsItAgain) {
     vst::project::saveTabAsProject(*form->editorTabs().activeTab(), project);
     const auto reopened = vst::project::loadProject(project.toStdString());
     ASSERT_EQ(reopened.size(), 2u);
-    EXPECT_TRUE(reopened[1].Description.contains("AIPrompt2=pink;"));
+    EXPECT_TRUE(reopened[1].document->description.contains("AIPrompt2=pink;"));
 
     const int sent = fake.requestCount();
     ASSERT_TRUE(ai().runAgain(*result));

@@ -29,9 +29,9 @@ TEST(VariantParameters, TextRoundTrips) {
 TEST(VariantParameters, TheRecordOfAnAiEditIsKeptAfterTheFive) {
     Variant v;
     v.VersionName = "Sky";
-    v.Description = "VersionName=Old; dark;DPI=96;AIEdit=recolor;AIPrompt1=a%3Bb;";
+    v.document->description = "VersionName=Old; dark;DPI=96;AIEdit=recolor;AIPrompt1=a%3Bb;";
     SaveProjectParametersIntoFileDescription(v);
-    EXPECT_EQ(v.Description,
+    EXPECT_EQ(v.document->description,
         "VersionName=Sky;LockAspectRatio=2;SnapToGrid=0;GridCellSize=10;DPI=72;AIEdit=recolor;"
         "AIPrompt1=a%3Bb;");
 }
