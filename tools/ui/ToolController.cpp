@@ -233,8 +233,12 @@ void TToolController::configureView(Tool tool, project::VariantView& variant) {
         const auto* lock = qobject_cast<QCheckBox*>(control("chLockAspectRatio"));
         const auto* grid = qobject_cast<QCheckBox*>(control("chSnapToGrid"));
         const auto* grips = qobject_cast<QCheckBox*>(control("chTransformGrips"));
-        o.resizeAspectRatio
-            = lock->isChecked() ? ie::AspectRatioMode::Always : ie::AspectRatioMode::WithAlt;
+        // The box only says "always" or not: a stored mode it can't show (none, corner grips)
+        // stays until the user ticks the box, so opening and saving keeps the project's value.
+        if (lock->isChecked())
+            o.resizeAspectRatio = ie::AspectRatioMode::Always;
+        else if (o.resizeAspectRatio == ie::AspectRatioMode::Always)
+            o.resizeAspectRatio = ie::AspectRatioMode::WithAlt;
         o.snapToPos = grid->isChecked();
         o.snapDist = m_cellSize;
         for (int i = 1; i < doc.layers().count(); ++i)
