@@ -12,6 +12,25 @@
 
 namespace ie {
 
+bool arrowKeyStep(int key, double& dx, double& dy) {
+    switch (key) {
+    case Qt::Key_Left:
+        dx = -1;
+        return true;
+    case Qt::Key_Right:
+        dx = 1;
+        return true;
+    case Qt::Key_Up:
+        dy = -1;
+        return true;
+    case Qt::Key_Down:
+        dy = 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int nudgeSelectedLayers(Document& doc, double dx, double dy) {
     std::vector<int> movable;
     for (int i : doc.selectedLayers())
@@ -277,22 +296,7 @@ bool LayerInteraction::mouseRelease(ImageView& view, const ToolEvent& event) {
 bool LayerInteraction::keyPress(ImageView& view, QKeyEvent& event) {
     if (!view.document() || m_drag != Drag::None) return false;
     double dx = 0, dy = 0;
-    switch (event.key()) {
-    case Qt::Key_Left:
-        dx = -1;
-        break;
-    case Qt::Key_Right:
-        dx = 1;
-        break;
-    case Qt::Key_Up:
-        dy = -1;
-        break;
-    case Qt::Key_Down:
-        dy = 1;
-        break;
-    default:
-        return false;
-    }
+    if (!arrowKeyStep(event.key(), dx, dy)) return false;
     if (nudgeSelectedLayers(*view.document(), dx, dy) > 0) view.update();
     return true;
 }

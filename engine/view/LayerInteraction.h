@@ -13,6 +13,9 @@ namespace ie {
 
 class ImageView;
 
+/// The one-pixel canvas step of an arrow key into `dx`, `dy`; false for any other key.
+bool arrowKeyStep(int key, double& dx, double& dy);
+
 /// Moves every selected, unlocked layer above the background by (dx, dy) canvas pixels with one
 /// undo step; returns how many moved.
 int nudgeSelectedLayers(Document& doc, double dx, double dy);

@@ -1,5 +1,7 @@
 #include "StrokePainters.h"
 
+#include "imaging/RectUnion.h"
+
 #include <cmath>
 
 namespace ie {
@@ -41,15 +43,6 @@ template <class Dab> void walk(QPointF from, QPointF to, double step, double& ca
     carried = length - (at - step);
 }
 
-Rect unite(Rect a, const Rect& b) {
-    if (a.isEmpty()) return b;
-    if (b.isEmpty()) return a;
-    const int x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
-    a.x = std::min(a.x, b.x);
-    a.y = std::min(a.y, b.y);
-    return { a.x, a.y, x1 - a.x, y1 - a.y };
-}
-
 double spacingOf(int w, int h) {
     return std::max(1.0, std::min(w, h) / 4.0);
 }
@@ -82,7 +75,7 @@ Rect RetouchPainter::begin(Bitmap& bitmap, QPointF p, Touch touch) {
 Rect RetouchPainter::moveTo(QPointF p) {
     Rect changed;
     walk(m_last, p, spacingOf(m_brush.width, m_brush.height), m_carried,
-        [&](QPointF at) { changed = unite(changed, dab(at)); });
+        [&](QPointF at) { changed = united(changed, dab(at)); });
     m_last = p;
     return changed;
 }

@@ -344,22 +344,7 @@ void TToolController::ImageEnUserInteraction(ie::UserInteractionEvent event, int
 
 bool TToolController::FormKeyDown(int key) {
     double dx = 0, dy = 0;
-    switch (key) {
-    case Qt::Key_Left:
-        dx = -1;
-        break;
-    case Qt::Key_Right:
-        dx = 1;
-        break;
-    case Qt::Key_Up:
-        dy = -1;
-        break;
-    case Qt::Key_Down:
-        dy = 1;
-        break;
-    default:
-        return false;
-    }
+    if (!ie::arrowKeyStep(key, dx, dy)) return false;
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return false;
     if (ie::nudgeSelectedLayers(v->document(), dx, dy) > 0) v->imageView()->update();

@@ -1,5 +1,6 @@
 #include "proc/paint/BrushStroke.h"
 
+#include "imaging/RectUnion.h"
 #include "layers/Blend.h"
 #include "proc/paint/RgbaRows.h"
 
@@ -30,15 +31,6 @@ void BrushStroke::setCloneSource(Bitmap source, int dx, int dy) {
     m_dx = dx;
     m_dy = dy;
     m_clone = !m_source.isNull();
-}
-
-Rect BrushStroke::unite(Rect a, Rect b) {
-    if (a.isEmpty()) return b;
-    if (b.isEmpty()) return a;
-    const int x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
-    a.x = std::min(a.x, b.x);
-    a.y = std::min(a.y, b.y);
-    return { a.x, a.y, x1 - a.x, y1 - a.y };
 }
 
 void BrushStroke::moveTo(double x, double y) {
@@ -120,8 +112,8 @@ void BrushStroke::dab(double cx, double cy) {
     m_image.detachRows(area.y, area.bottom());
     for (int y = area.y; y < area.bottom(); ++y)
         paintRow(area, y, x0, y0, key);
-    m_lastChanged = unite(m_lastChanged, area);
-    m_changed = unite(m_changed, area);
+    m_lastChanged = united(m_lastChanged, area);
+    m_changed = united(m_changed, area);
 }
 
 void BrushStroke::paintRow(Rect area, int y, int x0, int y0, Rgba key) {

@@ -47,7 +47,6 @@ private:
     void paintRow(Rect area, int y, int x0, int y0, Rgba key);
     void composite(const Tile& t, std::size_t i, int n, std::uint8_t* out, int y);
     Rgba keyColorAt(double cx, double cy);
-    static Rect unite(Rect a, Rect b);
 
     Bitmap& m_image;
     BrushSettings m_brush;
