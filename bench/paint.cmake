@@ -2,6 +2,7 @@
 add_executable(bench_paint
     ${CMAKE_CURRENT_SOURCE_DIR}/bench_paint.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/BenchImages.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/WidgetBenchMain.cpp
 )
 target_include_directories(bench_paint PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(bench_paint PRIVATE vst_view benchmark::benchmark)
