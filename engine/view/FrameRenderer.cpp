@@ -61,11 +61,14 @@ void drawOverChessboard(const Bitmap& src, QImage& dst, int dx, int dy, QPoint o
     const int w = std::min(src.width(), dst.width() - dx);
     const int h = std::min(src.height(), dst.height() - dy);
     if (w <= 0 || h <= 0) return;
+    // Detach here, once: a shared frame detaching inside the workers would free it under them.
+    uchar* bits = dst.bits();
+    const qsizetype stride = dst.bytesPerLine();
     parallelFor(0, h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* p = src.scanline(y);
             const std::uint8_t* a = plane ? src.alphaLine(y) : nullptr;
-            auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y + dy)) + dx;
+            auto* out = reinterpret_cast<QRgb*>(bits + (y + dy) * stride) + dx;
             const int cy = ((origin.y() + y) / FrameRenderer::kChessCell) & 1;
             for (int x = 0; x < w; ++x) {
                 const int n = rgba ? 4 : 3;
