@@ -44,9 +44,12 @@ void copyOverlap(const QImage& from, const QRect& fromRect, QImage& to, const QR
     const QRect in = fromRect.intersected(toRect);
     if (in.isEmpty()) return;
     const std::size_t bytes = std::size_t(in.width()) * 4;
+    uchar* bits = to.bits(); // detached here, never inside the workers
+    const qsizetype stride = to.bytesPerLine();
     parallelFor(in.top(), in.bottom() + 1, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
-            std::memcpy(to.scanLine(y - toRect.top()) + std::size_t(in.left() - toRect.left()) * 4,
+            std::memcpy(
+                bits + (y - toRect.top()) * stride + std::size_t(in.left() - toRect.left()) * 4,
                 from.constScanLine(y - fromRect.top())
                     + std::size_t(in.left() - fromRect.left()) * 4,
                 bytes);
