@@ -23,9 +23,12 @@ PreviewRenderer::PreviewRenderer(ie::Bitmap reduced, QObject* parent)
     : QObject(parent)
     , m_reduced(std::move(reduced)) { }
 
+// A render still running owns copies of what it needs; its answer finds this object gone and is
+// dropped. Waiting here would run the event loop inside a destructor, where other answers could
+// call back into owners that are being taken down.
 PreviewRenderer::~PreviewRenderer() {
+    onRendered = nullptr;
     m_pending.reset();
-    waitIdle();
 }
 
 void PreviewRenderer::request(const ie::ImageEffect& effect) {
