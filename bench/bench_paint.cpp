@@ -2,6 +2,7 @@
 // moves on a 100-MP view (dab plus repaint) at 100 % and at fit, the undo bytes of long strokes,
 // heal of a 300 x 300 area and the colour flood fill of 24 MP.
 #include "BenchImages.h"
+#include "WidgetBench.h"
 
 #include "document/Document.h"
 #include "io/ImageIO.h"
@@ -70,15 +71,6 @@ void BM_SoftRoundDab(benchmark::State& state) {
 BENCHMARK(BM_SoftRoundDab)
     ->ArgsProduct({ { 20, 200, 1000 }, { 24, 100 } })
     ->Unit(benchmark::kMicrosecond);
-
-void showExposed(QWidget& w) {
-    w.show();
-    for (int i = 0; i < 200 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    QCoreApplication::processEvents();
-}
 
 // Mouse moves of a 200-px brush stroke on a 100-MP photo: each move's dabs and the repaint of the
 // changed part of a 1920 x 1080 view. zoom 0 is fit. Reports the 95th percentile.

@@ -2,6 +2,7 @@
 // at fit, 25 % and 100 %; a loaded 24-MP document to its first painted frame; reduced-level
 // memory against the layers' own.
 #include "BenchImages.h"
+#include "WidgetBench.h"
 
 #include "document/Document.h"
 #include "layers/ImageLayer.h"
@@ -31,16 +32,6 @@ ie::Document& layered100mp() {
         return d;
     }();
     return *doc;
-}
-
-// Lets the window system expose a newly shown widget, so that repaint() paints at once.
-void showExposed(QWidget& w) {
-    w.show();
-    for (int i = 0; i < 200 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    QCoreApplication::processEvents();
 }
 
 std::size_t layerBytes(const ie::Document& doc) {

@@ -14,20 +14,20 @@ inline ie::Document layeredDocument(int layers = 3, int side = 20) {
     white.fill({ 255, 255, 255, 255 });
     ie::Document doc(std::move(white));
     doc.layers().background().name = "bg";
-    struct Spec {
+    struct Square {
         const char* name;
         ie::Rgba colour;
         int x, y, size;
     };
-    const Spec specs[] = { { "red", { 255, 0, 0, 255 }, 2, 2, 6 },
+    const Square squares[] = { { "red", { 255, 0, 0, 255 }, 2, 2, 6 },
         { "green", { 0, 255, 0, 255 }, 4, 4, 6 }, { "blue", { 0, 0, 255, 255 }, 10, 4, 8 } };
     for (int i = 0; i < layers && i < 3; ++i) {
-        ie::Bitmap px(specs[i].size, specs[i].size, ie::PixelFormat::Rgb24);
-        px.fill(specs[i].colour);
+        ie::Bitmap px(squares[i].size, squares[i].size, ie::PixelFormat::Rgb24);
+        px.fill(squares[i].colour);
         auto layer = std::make_unique<ie::ImageLayer>(std::move(px));
-        layer->name = specs[i].name;
-        layer->x = specs[i].x;
-        layer->y = specs[i].y;
+        layer->name = squares[i].name;
+        layer->x = squares[i].x;
+        layer->y = squares[i].y;
         doc.layers().add(std::move(layer));
     }
     doc.layers().setCurrentIndex(0);
