@@ -44,6 +44,8 @@ std::vector<std::uint8_t> encodeImage(const ie::Bitmap& bitmap, ImageEncoding en
     const std::string path = dir.filePath(extensionFor(encoding)).toStdString();
     ie::io::FormatParams params;
     params.webpLossless = true;
+    // For lossless WebP this is the effort; beyond this the file shrinks little for much more time.
+    params.webpQuality = 50;
     params.jpegQuality = 95;
     params.pngCompression = 6;
     ie::io::saveImage(path, bitmap, params);

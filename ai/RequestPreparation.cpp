@@ -100,8 +100,12 @@ void encodeWithinBody(PreparedEdit& out, const ie::Bitmap& image) {
     out.encoding = ImageEncoding::Png;
     if (out.image.size() <= budget) return;
     const std::size_t pngSize = out.image.size();
-    std::vector<ImageEncoding> fallbacks = { ImageEncoding::WebpLossless };
+    // Lossless WebP seldom halves a PNG and takes the longest to encode: it is only tried when
+    // it has a chance to fit, so a large opaque photo goes straight to JPEG.
+    std::vector<ImageEncoding> fallbacks;
+    if (pngSize <= 2 * budget) fallbacks.push_back(ImageEncoding::WebpLossless);
     if (image.alphaIsOpaque()) fallbacks.push_back(ImageEncoding::Jpeg);
+    if (fallbacks.empty()) fallbacks.push_back(ImageEncoding::WebpLossless);
     for (const ImageEncoding encoding : fallbacks) {
         out.image = encodeImage(image, encoding);
         out.encoding = encoding;

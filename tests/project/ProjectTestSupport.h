@@ -66,6 +66,9 @@ inline void addEveryKind(vst::project::Variant& v) {
     v.layers().add(std::move(path));
     auto text = std::make_unique<ie::TextLayer>();
     text->text = "Hi";
+    // A family the setup installs: a substituted family can antialias its first drawing a shade
+    // differently from later ones, which the byte comparisons of saved thumbnails would see.
+    text->font.name = QStringLiteral("DejaVu Sans");
     text->width = 40;
     text->height = 20;
     v.layers().add(std::move(text));
