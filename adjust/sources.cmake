@@ -2,6 +2,7 @@
 target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/adjust/AdjustActions.cpp
     ${CMAKE_SOURCE_DIR}/adjust/BlackWhite.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/ChannelPicture.cpp
     ${CMAKE_SOURCE_DIR}/adjust/LayerOperations.cpp
     ${CMAKE_SOURCE_DIR}/adjust/LayerPreparation.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PresetFiles.cpp

@@ -4,6 +4,7 @@
 #include "adjust/LayerPreparation.h"
 #include "adjust/ui/BackgroundWork.h"
 #include "adjust/ui/BlackWhiteDialog.h"
+#include "adjust/ui/ChannelsDialog.h"
 #include "adjust/ui/HistogramDialog.h"
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
@@ -63,6 +64,8 @@ TAdjustController::TAdjustController(const AdjustContext& context)
     askBlackWhite = [this] { return TfrmConvertBW::ask(m_ctx.window); };
     showHistogram
         = [this](const ie::Bitmap& picture) { TfrmHistogram(picture, m_ctx.window).exec(); };
+    showChannels
+        = [this](const ie::Bitmap& picture) { TFormRGBChannels(picture, m_ctx.window).exec(); };
 }
 
 void TAdjustController::connectActions(const std::function<QAction*(const QString&)>& action) {
@@ -71,6 +74,8 @@ void TAdjustController::connectActions(const std::function<QAction*(const QStrin
             connect(q, &QAction::triggered, this, [this, &a] { ActionExecute(a); });
     if (QAction* q = action("ActionHistogram"))
         connect(q, &QAction::triggered, this, [this] { ActionHistogramExecute(); });
+    if (QAction* q = action("ActionShowChannels"))
+        connect(q, &QAction::triggered, this, [this] { ActionShowChannelsExecute(); });
     for (const ChannelSwap& s : channelSwaps())
         if (QAction* q = action(QString::fromLatin1(s.name)))
             connect(q, &QAction::triggered, this, [this, &s] { ActionSwapColorsExecute(s); });
@@ -181,6 +186,15 @@ void TAdjustController::ActionConvertBWExecute() {
 void TAdjustController::ActionHistogramExecute() {
     if (project::VariantView* view = m_ctx.tabs.ActiveImageEnView())
         showHistogram(histogramPicture(view->document()));
+}
+
+void TAdjustController::ActionShowChannelsExecute() {
+    project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
+    if (!view) return;
+    std::vector<int> all(std::size_t(view->document().layers().count()));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    showChannels(mergedLayers(view->document(), all));
 }
 
 void TAdjustController::runJob(project::VariantView& view, LayerJob& job, const QString& caption) {

@@ -40,6 +40,8 @@ public:
     void ActionConvertBWExecute();
     /// Shows the histogram of the active variant's merged picture.
     void ActionHistogramExecute();
+    /// Shows the channels of the active variant's merged picture.
+    void ActionShowChannelsExecute();
 
     /// True when the command may go on: no concerned layer is a non-image layer, or the user
     /// agreed (DialogType 0: Yes/Cancel, 1: Yes/No, 2: no question) and they were rasterized.
@@ -56,6 +58,8 @@ public:
         runPreviews;
     /// Shows the histogram dialog on a picture (tests look at it instead).
     std::function<void(const ie::Bitmap&)> showHistogram;
+    /// Shows the channels dialog on a picture (tests look at it instead).
+    std::function<void(const ie::Bitmap&)> showChannels;
     /// The black-and-white dialog; none: Cancel.
     std::function<std::optional<BlackWhiteChoice>()> askBlackWhite;
 

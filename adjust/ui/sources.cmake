@@ -3,6 +3,7 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/adjust/ui/AdjustController.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/BackgroundWork.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/BlackWhiteDialog.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/ui/ChannelsDialog.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/EffectParamEditor.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/HistogramDialog.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/PresetEditor.cpp

@@ -52,7 +52,6 @@ const QStringList& notBuiltYet() {
         "ActionHorizontalFlip",
         "ActionRotate90",
         "ActionRotate90Off",
-        "ActionShowChannels",
         "ActionCompareImages",
         "ActionGeneralEXIFIPTCInfo",
         "ActionHiddenText",

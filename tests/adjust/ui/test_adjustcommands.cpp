@@ -6,10 +6,12 @@
 
 #include "adjust/AdjustActions.h"
 #include "adjust/ui/BlackWhiteDialog.h"
+#include "adjust/ui/ChannelsDialog.h"
 #include "adjust/ui/HistogramDialog.h"
 #include "effects/OtherEffects.h"
 #include "layers/ShapeLayer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -221,4 +223,33 @@ TEST_F(LayeredAdjustTest, HistogramCountsTheMergedPictureAndLeavesTheVariantAlon
     for (std::uint64_t n : dialog.histogramBox->curves()[0].bins)
         counted += n;
     EXPECT_EQ(counted, 24u * 16u);
+}
+
+TEST_F(LayeredAdjustTest, ChannelsShowTheMergedPictureAndLeaveTheVariantAlone) {
+    std::optional<ie::Bitmap> shown;
+    controller().showChannels = [&](const ie::Bitmap& picture) { shown = picture; };
+    trigger("ActionShowChannels");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 24);
+    EXPECT_EQ(doc().undoStack().undoCount(), 0);
+
+    ie::Bitmap orange(4, 3, ie::PixelFormat::Rgb24);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            orange.setPixel(x, y, { 200, 100, 50, 255 });
+    TFormRGBChannels dialog(orange);
+    EXPECT_EQ(dialog.shownPicture().pixel(1, 1), (ie::Rgba { 200, 100, 50, 255 }));
+    dialog.chBlue->setChecked(false);
+    EXPECT_EQ(dialog.shownPicture().pixel(1, 1), (ie::Rgba { 200, 100, 0, 255 }));
+    dialog.chRed->setChecked(false);
+    EXPECT_EQ(dialog.shownPicture().pixel(1, 1), (ie::Rgba { 100, 100, 100, 255 }));
+    dialog.rbHSV->setChecked(true);
+    EXPECT_FALSE(dialog.chGreen->isEnabled());
+    EXPECT_FALSE(dialog.grpCMYK->isEnabled());
+    EXPECT_TRUE(dialog.grpHSV->isEnabled());
+    EXPECT_EQ(dialog.choice().mode, vst::adjust::ChannelMode::Hsv);
+    EXPECT_EQ(dialog.shownPicture().pixelFormat(), ie::PixelFormat::Gray8);
+    dialog.rbRGB->setChecked(true);
+    EXPECT_TRUE(dialog.chGreen->isEnabled());
+    EXPECT_EQ(dialog.shownPicture().pixel(1, 1), (ie::Rgba { 100, 100, 100, 255 }));
 }
