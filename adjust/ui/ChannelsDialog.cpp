@@ -43,11 +43,12 @@ TFormRGBChannels::TFormRGBChannels(ie::Bitmap composite, QWidget* parent)
     setWindowTitle(Translate("Channels"));
     auto* layout = new QHBoxLayout(this);
     auto* side = new QVBoxLayout();
-    auto* rgb = new QGroupBox();
-    auto* rgbColumn = new QVBoxLayout(rgb);
     rbRGB = new QRadioButton(Translate("RGB Channels"));
     rbRGB->setChecked(true);
-    rgbColumn->addWidget(rbRGB);
+    side->addWidget(rbRGB);
+    auto* rgb = new QGroupBox();
+    rgb->setAccessibleName(Translate("RGB Channels"));
+    auto* rgbColumn = new QVBoxLayout(rgb);
     for (auto [box, name] :
         { std::pair { &chRed, "Red" }, { &chGreen, "Green" }, { &chBlue, "Blue" } }) {
         *box = new QCheckBox(Translate(name));
@@ -127,8 +128,7 @@ ChannelChoice TFormRGBChannels::choice() const {
 void TFormRGBChannels::refreshPicture() {
     if (!ImageEnView1) return; // still building the controls
     const ChannelChoice c = choice();
-    for (QCheckBox* box : { chRed, chGreen, chBlue })
-        box->setEnabled(c.mode == ChannelMode::Rgb);
+    chRed->parentWidget()->setEnabled(c.mode == ChannelMode::Rgb);
     grpCMYK->setEnabled(c.mode == ChannelMode::Cmyk);
     grpHSV->setEnabled(c.mode == ChannelMode::Hsv);
     auto& background = static_cast<ie::ImageLayer&>(m_document->layers().layer(0));
