@@ -349,6 +349,7 @@ TEST(RecoveryProcess, KilledEditorComesBackInTheNextStart) {
     QTemporaryDir dir;
     for (const char* name : { "a.jpg", "b.jpg" })
         ie::io::saveImage(dir.filePath(name).toStdString(), vst::test::photoLike(300, 200));
+    const std::string photoBytes = vst::test::readFile(dir.filePath("a.jpg").toStdString());
     auto editor = startRole("edit", "RecoveryProcess.RoleEditAndWaitToBeKilled", dir.path());
     ASSERT_TRUE(waitFor(
         [&] {
@@ -384,6 +385,8 @@ TEST(RecoveryProcess, KilledEditorComesBackInTheNextStart) {
     EXPECT_EQ(loadProject(dir.filePath("a-recovered.vstl").toStdString()).size(), 2u);
     EXPECT_TRUE(loadProject(dir.filePath("a-recovered.vstl").toStdString())[0].SnapToPos);
     EXPECT_EQ(loadProject(dir.filePath("b-recovered.vstl").toStdString())[0].layers().count(), 2);
+    // Autosave never wrote over the user's own files.
+    EXPECT_EQ(vst::test::readFile(dir.filePath("a.jpg").toStdString()), photoBytes);
     // The second start ended normally: nothing is left to recover.
     EXPECT_TRUE(recoveryFiles(dir.filePath("data")).isEmpty());
 }
