@@ -37,9 +37,10 @@ RecoveryEntry readEntry(const QDir& folder, const QString& session, const QStrin
     e.sidecarPath = folder.filePath(key + kSidecarSuffix);
     try {
         QFile sidecar(e.sidecarPath);
-        if (!sidecar.open(QIODevice::ReadOnly))
-            throw ie::Error("The recovery information is missing");
-        e.info = decodeRecoveryInfo(sidecar.readAll());
+        if (sidecar.open(QIODevice::ReadOnly))
+            e.info = decodeRecoveryInfo(sidecar.readAll());
+        else // a run killed between writing a tab's first file and its sidecar: keep the work
+            e.info.time = QFileInfo(e.projectPath).lastModified().toUTC();
         if (!QFileInfo::exists(e.projectPath)) throw ie::Error("The recovery file is missing");
         e.thumbnailJpeg = inspectProjectFile(e.projectPath);
     } catch (const std::exception& ex) {
@@ -140,7 +141,7 @@ bool RecoveryStore::adopt(const RecoveryEntry& entry, const QString& key) {
     QFile::remove(project);
     QFile::remove(sidecar);
     if (!QFile::rename(entry.projectPath, project)) return false;
-    if (!QFile::rename(entry.sidecarPath, sidecar)) {
+    if (QFileInfo::exists(entry.sidecarPath) && !QFile::rename(entry.sidecarPath, sidecar)) {
         QFile::rename(project, entry.projectPath); // keep the pair together
         return false;
     }

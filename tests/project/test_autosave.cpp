@@ -146,10 +146,12 @@ TEST(RecoveryStore, OffersOnlyTheFilesOfRunsThatAreGone) {
         encodeRecoveryInfo(infoFor("/p/cut.jpg")).toStdString());
     saveProjectCopy((dead + "/junk.vstl").toStdString(), all);
     vst::test::writeFile((dead + "/junk.json").toStdString(), "{ not json");
+    // Killed after the project file of a first save, before its sidecar: still recoverable.
+    saveProjectCopy((dead + "/nosidecar.vstl").toStdString(), all);
 
     RecoveryStore next(data.path());
     std::vector<RecoveryEntry> found = next.leftOvers();
-    ASSERT_EQ(found.size(), 3u); // the running editor's tab1 is not among them
+    ASSERT_EQ(found.size(), 4u); // the running editor's tab1 is not among them
     EXPECT_EQ(found[0].key, "cut");
     EXPECT_FALSE(found[0].usable());
     EXPECT_EQ(found[1].key, "good");
@@ -158,6 +160,9 @@ TEST(RecoveryStore, OffersOnlyTheFilesOfRunsThatAreGone) {
     EXPECT_FALSE(found[1].thumbnailJpeg.empty());
     EXPECT_EQ(found[2].key, "junk");
     EXPECT_FALSE(found[2].usable());
+    EXPECT_EQ(found[3].key, "nosidecar");
+    EXPECT_TRUE(found[3].usable()) << found[3].error.toStdString();
+    EXPECT_TRUE(found[3].info.time.isValid());
 
     // While `next` holds the dead session, a third start sees nothing of it.
     {
@@ -165,6 +170,7 @@ TEST(RecoveryStore, OffersOnlyTheFilesOfRunsThatAreGone) {
         EXPECT_TRUE(third.leftOvers().empty());
     }
     next.discard(found[0]);
+    next.discard(found[3]);
     ASSERT_TRUE(next.adopt(found[1], "tab7"));
     EXPECT_EQ(bytes(next.projectPath("tab7")), whole);
     next.releaseLeftOvers(); // Later for the damaged sidecar
