@@ -151,6 +151,7 @@ struct TOptionFields {
     int fCurrentBrushGradient_Type = 1;
     QString fAIBaseURL; ///< the AI service's address; empty for the service's own
     bool fAIResultInNewVariant = false; ///< AI answers become a new variant beside the source
+    int fAutoSaveMinutes = 5; ///< minutes between autosaves of unsaved projects; 0 turns it off
 
     // Not stored: always these at start.
     int fCurrentTextType = 0; ///< headline

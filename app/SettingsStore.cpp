@@ -190,6 +190,7 @@ std::vector<SettingDef> buildSchema() {
         string("AIBaseURL", &F::fAIBaseURL),
         integer("CurrentBrushGradient_Type", &F::fCurrentBrushGradient_Type, 0, 255),
         boolean("AIResultInNewVariant", &F::fAIResultInNewVariant),
+        integer("AutoSaveMinutes", &F::fAutoSaveMinutes, 0, 24 * 60),
     };
 }
 

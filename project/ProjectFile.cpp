@@ -8,9 +8,10 @@
 
 namespace vst::project {
 
-void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants) {
+void writeProjectFile(
+    const std::string& path, const std::vector<Variant*>& variants, std::int64_t& position) {
     if (variants.empty()) throw ie::Error("A project without variants cannot be saved");
-    ProjectStreamPosition = 0;
+    position = 0;
     std::vector<const ie::LayerStack*> stacks;
     for (const Variant* v : variants)
         stacks.push_back(&v->layers());
@@ -20,19 +21,27 @@ void writeProjectFile(const std::string& path, const std::vector<Variant*>& vari
         ie::LayerStreamOptions options;
         options.description = v->document->description;
         options.pixels = &pixels;
-        ProjectStreamPosition
-            = ie::writeLayerStreamFile(path, ProjectStreamPosition, v->layers(), options);
+        position = ie::writeLayerStreamFile(path, position, v->layers(), options);
     }
 }
 
-void saveProject(const std::string& path, const std::vector<Variant*>& variants) {
+namespace {
+
+void writeAtomically(
+    const std::string& path, const std::vector<Variant*>& variants, std::int64_t& position) {
     ie::io::AtomicFile file(path);
     try {
-        writeProjectFile(file.tempPath(), variants);
+        writeProjectFile(file.tempPath(), variants, position);
     } catch (const ie::Error& e) {
         throw ie::Error(file.targetNamed(e.what()));
     }
     file.commit();
+}
+
+} // namespace
+
+void saveProject(const std::string& path, const std::vector<Variant*>& variants) {
+    writeAtomically(path, variants, ProjectStreamPosition);
     for (Variant* v : variants)
         v->TheFileName = QString::fromStdString(path);
 }
@@ -42,6 +51,11 @@ void saveProject(const std::string& path, std::vector<Variant>& variants) {
     for (Variant& v : variants)
         all.push_back(&v);
     saveProject(path, all);
+}
+
+void saveProjectCopy(const std::string& path, const std::vector<Variant*>& variants) {
+    std::int64_t position = 0;
+    writeAtomically(path, variants, position);
 }
 
 std::vector<Variant> loadProject(const std::string& path) {

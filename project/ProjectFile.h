@@ -1,8 +1,10 @@
 // The .vstl project file: every variant of a project as one variant stream after another.
 #pragma once
 
+#include "ProjectStreamPosition.h"
 #include "Variant.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,14 @@ void saveProject(const std::string& path, const std::vector<Variant*>& variants)
 void saveProject(const std::string& path, std::vector<Variant>& variants);
 
 /// Writes the variants into `path` directly (no temporary file): for callers that already
-/// write to a temporary file of their own.
-void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants);
+/// write to a temporary file of their own. `position` is the stream offset it advances.
+void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants,
+    std::int64_t& position = ProjectStreamPosition);
+
+/// saveProject for a worker thread (autosave): the streams advance an offset of their own, not
+/// the process-wide one a save or load on the interface thread may be using, and the variants'
+/// TheFileName stays as it is. The variants must belong to the caller alone (copies).
+void saveProjectCopy(const std::string& path, const std::vector<Variant*>& variants);
 
 /// Loads every variant of a project file, in file order, with its parameters applied; a variant
 /// whose stream names none is named "Original". Any damaged stream fails the whole

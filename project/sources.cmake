@@ -18,4 +18,7 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/project/FileAssociations.cpp
     ${CMAKE_SOURCE_DIR}/project/ProjectMimeType.cpp
     ${CMAKE_SOURCE_DIR}/project/FormatParamFields.cpp
+    ${CMAKE_SOURCE_DIR}/project/RecoveryInfo.cpp
+    ${CMAKE_SOURCE_DIR}/project/RecoveryStore.cpp
+    ${CMAKE_SOURCE_DIR}/project/AutoSaver.cpp
 )

@@ -11,6 +11,7 @@
 #include "app/ui/TopPanel.h"
 #include "dialogs/PortableDevice.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
+#include "project/ui/AutoSaveController.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/FileActions.h"
@@ -72,6 +73,10 @@ void TRovazEvaderurMainForm::FormCreate() {
     m_recent.load(m_folders.applicationData + "/recent.txt");
     m_files->UpdateRecenttems();
     loadSettings();
+    m_autoSave = new project::TAutoSaveController(*m_tabs, m_folders.applicationData, this);
+    m_autoSave->setMinutes(m_fields.fAutoSaveMinutes);
+    for (QAction* a : m_autoSaveGroup->actions())
+        a->setChecked(a->property("Tag").toInt() == m_fields.fAutoSaveMinutes);
     m_ai->createClientAtStart();
     action("ActionAlwaysOnTop")->setChecked(m_fields.fStayOnTop);
     action("ActionRulers")->setChecked(m_fields.fCurrentShowRulers);
@@ -220,6 +225,8 @@ void TRovazEvaderurMainForm::connectActions() {
     for (QAction* a : m_zoomFilterGroup->actions())
         connect(a, &QAction::triggered, this,
             [this, a] { ZoomFilterClick(ie::ResampleFilter(a->property("Tag").toInt())); });
+    for (QAction* a : m_autoSaveGroup->actions())
+        connect(a, &QAction::triggered, this, [this, a] { AutoSaveMenuItemClick(a); });
     m_rightPanel->history().connectActions(
         action("ActionUndo"), action("ActionRedo"), action("ActionClearHistory"));
     connect(btnAbort, &QPushButton::clicked, this, [this] { NeedAbort = true; });
@@ -238,6 +245,8 @@ void TRovazEvaderurMainForm::showEvent(QShowEvent* event) {
 }
 
 void TRovazEvaderurMainForm::FormShow() {
+    // Before the command-line file, so its tab comes after the recovered ones.
+    m_autoSave->offerRecovery(this);
     UpdateButtonStatus();
     if (m_commandLineFile.isEmpty() || CommandLineHandled) {
         UpdateStatusCaption(false);
@@ -258,6 +267,8 @@ void TRovazEvaderurMainForm::addRecentFile(const QString& path) {
 }
 
 void TRovazEvaderurMainForm::tabsChanged() {
+    // A tab saved since its last autosave needs its recovery file no more.
+    if (m_autoSave) m_autoSave->dropSavedTabs();
     // Full screen shows the active view; without one the window comes back.
     if (isInFullScreen() && !m_tabs->ActiveImageEnView()) SetFullScreen(false);
     // The lists first: the variant buttons' states follow the variant list.

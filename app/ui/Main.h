@@ -28,6 +28,7 @@ class TFormCullAndOpenDialog;
 } // namespace vst::dialogs
 
 namespace vst::project {
+class TAutoSaveController;
 class TEditorPageControl;
 class TFileActions;
 class TRightPanel;
@@ -105,6 +106,8 @@ public:
     void ZoomFilterClick(ie::ResampleFilter filter);
     void UpdateUnits();
     void UnitsMenuItemClick(QAction* sender);
+    /// The Autosave submenu: the sender's "Tag" is AutoSaveMinutes (0 off).
+    void AutoSaveMenuItemClick(QAction* sender);
 
     // Window frame: full screen and zoom.
     /// Full screen on or off; turning it on needs an active variant.
@@ -139,6 +142,8 @@ public:
     dialogs::TFormCullAndOpenDialog& cullAndOpenDialog();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
+    /// Autosave into recovery files, and the recovery offered at start.
+    project::TAutoSaveController& autoSave() { return *m_autoSave; }
     /// The tool bar, the tool cards and the tools' handlers.
     tools::TToolController& tools() { return *m_tools; }
     /// The Colors and Filters commands, and the presets.
@@ -230,6 +235,7 @@ private:
 
     project::TEditorPageControl* pgcEditor = nullptr;
     project::TEditorTabs* m_tabs = nullptr;
+    project::TAutoSaveController* m_autoSave = nullptr;
     project::TRightPanel* m_rightPanel = nullptr;
     // Children of the window, so they outlive the tabs they watch while it is taken down.
     tools::TLayersController* m_layers = nullptr;
@@ -260,6 +266,7 @@ private:
     QActionGroup* m_languageGroup = nullptr;
     QActionGroup* m_zoomFilterGroup = nullptr;
     QActionGroup* m_modeGroup = nullptr;
+    QActionGroup* m_autoSaveGroup = nullptr;
     std::vector<QMenu*> m_topMenus;
     std::map<QString, QAction*> m_actions;
 };

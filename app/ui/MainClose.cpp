@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
+#include "project/ui/AutoSaveController.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/FileActions.h"
 
@@ -29,6 +30,8 @@ QRect normalWindowArea(const QWidget& window) {
 
 void TRovazEvaderurMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = m_tabs->closeAllForExit();
+    // A clean exit leaves no recovery files; a refusal keeps those of the tabs still open.
+    if (CanClose) m_autoSave->finish();
     saveSettings(); // also when a tab refused
     writeRecentAndCleanUp();
 }

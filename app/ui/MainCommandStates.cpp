@@ -32,8 +32,9 @@ bool needsActiveView(const QAction* a) {
     static const QStringList kCategories { "Image", "View", "Layers", "Colors", "Filters", "AI" };
     static const QStringList kAlways { "ActionAlwaysOnTop", "ActionLanguage0", "ActionAI_APIKey",
         "ActionAddLanguage" };
+    // The autosave interval is an option of the program, set with or without an image.
     return kCategories.contains(a->property("category").toString())
-        && !kAlways.contains(a->objectName());
+        && !kAlways.contains(a->objectName()) && !a->objectName().startsWith("ActionAutoSave");
 }
 
 // Commands and controls that exist exactly while a variant is open. Controls of panels that

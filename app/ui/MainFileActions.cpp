@@ -2,6 +2,7 @@
 // Recent submenu, Open and Place and file associations, each handled by the file controller.
 #include "app/ui/Main.h"
 
+#include "project/ui/AutoSaveController.h"
 #include "project/ui/FileActions.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@ void TRovazEvaderurMainForm::connectFileActions() {
     c.saveSettings = [this] { saveSettings(); };
     c.openAllPages = [this](const QString& path) { loadAllPages(path); };
     c.refresh = [this] {
+        if (m_autoSave) m_autoSave->dropSavedTabs(); // a saved tab needs its file no more
         UpdateButtonStatus();
         UpdateStatusCaption(false);
     };

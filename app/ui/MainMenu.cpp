@@ -66,6 +66,7 @@ void TRovazEvaderurMainForm::buildMenu() {
     mnuUnits = action("ActionRulersUnits0")->menu();
     m_zoomFilterGroup = groups.at(777);
     m_modeGroup = groups.at(888);
+    m_autoSaveGroup = groups.at(779);
     // A background of a format without a Mode entry ticks none of them.
     m_modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     action("ActionModeRGB24")->setChecked(true);

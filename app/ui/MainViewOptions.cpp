@@ -3,6 +3,7 @@
 
 #include "app/Translation.h"
 #include "app/ui/ViewOptions.h"
+#include "project/ui/AutoSaveController.h"
 #include "project/ui/CloseTabSheet.h"
 #include "project/ui/EditorTabs.h"
 #include "project/ui/VariantView.h"
@@ -60,6 +61,13 @@ void TRovazEvaderurMainForm::UpdateUnits() {
         connect(item, &QAction::triggered, this, [this, item] { UnitsMenuItemClick(item); });
         mnuUnits->addAction(item);
     }
+}
+
+void TRovazEvaderurMainForm::AutoSaveMenuItemClick(QAction* sender) {
+    m_fields.fAutoSaveMinutes = sender->property("Tag").toInt();
+    sender->setChecked(true);
+    m_autoSave->setMinutes(m_fields.fAutoSaveMinutes);
+    saveSettings();
 }
 
 void TRovazEvaderurMainForm::UnitsMenuItemClick(QAction* sender) {

@@ -246,6 +246,15 @@ View|View
 >Language|ActionLanguage0|
 >>-
 >>Add Language...|ActionAddLanguage|
+>-
+>Autosave|ActionAutoSave|
+>>Off|ActionAutoSave_0||tag=0,group=779
+>>Every Minute|ActionAutoSave_1||tag=1,group=779
+>>Every 2 Minutes|ActionAutoSave_2||tag=2,group=779
+>>Every 5 Minutes|ActionAutoSave_5||tag=5,group=779
+>>Every 10 Minutes|ActionAutoSave_10||tag=10,group=779
+>>Every 15 Minutes|ActionAutoSave_15||tag=15,group=779
+>>Every 30 Minutes|ActionAutoSave_30||tag=30,group=779
 Help|Help
 >User Guide|ActionOnlineManual|F1
 >-

@@ -5,6 +5,7 @@
 #include "app/ui/ViewOptions.h"
 #include "document/Document.h"
 #include "imaging/Error.h"
+#include "project/RecoveryInfo.h"
 #include "project/TargetNames.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/CloseTabSheet.h"
@@ -154,19 +155,42 @@ VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInF
     m_host.optionFields().fOpenFile_RecentFolder = QFileInfo(Name).path();
     TCloseTabSheet* sheet = createSheet(Name);
     sheet->fPageIndex = NewImage ? 0 : ImageIndexInFile;
+    for (Variant& v : variants) {
+        v.TheFileName = Name;
+        v.document->setModified(false);
+    }
+    VariantView* last = addViews(sheet, variants);
+    pgcEditorChange();
+    return last;
+}
+
+VariantView* TEditorTabs::addViews(TCloseTabSheet* sheet, std::vector<Variant>& variants) {
     VariantView* last = nullptr;
     for (std::size_t i = 0; i < variants.size(); ++i) {
         Variant& v = variants[i];
-        v.TheFileName = Name;
         if (v.VersionName.isEmpty()) v.VersionName = Translate("Original");
-        v.document->setModified(false);
         v.document->clearUndo();
         last = createView(sheet, i == 0);
         last->setVariant(std::move(v));
         fitOnceLaidOut(last->imageView());
     }
-    pgcEditorChange();
     return last;
+}
+
+TCloseTabSheet* TEditorTabs::openRecoveredTab(
+    std::vector<Variant> variants, const RecoveryInfo& from) {
+    if (variants.empty()) return nullptr;
+    TCloseTabSheet* sheet = createSheet(from.originalFileName);
+    sheet->fPageIndex = from.page;
+    for (Variant& v : variants) {
+        v.TheFileName = from.fileName;
+        v.proposedFileName = from.proposedFileName;
+        v.document->fileName = from.fileName;
+        v.document->setModified(true); // unsaved work until the user saves it
+    }
+    addViews(sheet, variants);
+    pgcEditorChange();
+    return sheet;
 }
 
 void TEditorTabs::UpdatePageCaptionAndHint(int PageInd) {

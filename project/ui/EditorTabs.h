@@ -17,6 +17,7 @@ class TCloseTabSheet;
 class TEditorPageControl;
 class TfrmTabsList;
 class VariantView;
+struct RecoveryInfo;
 struct Variant;
 
 /// What the tabs need from the main window.
@@ -58,6 +59,10 @@ public:
         int NewImageWidth, int NewImageHeight, int NewImageBodyType,
         const QColor& NewImageCustomBodyColor, int NewImageDPI);
 
+    /// Opens an autosaved project into a new tab after the active one: every variant is modified
+    /// and the tab still knows the file it came from, so Save writes (or proposes) that file.
+    TCloseTabSheet* openRecoveredTab(std::vector<Variant> variants, const RecoveryInfo& from);
+
     VariantView* ActiveImageEnView() const;
     VariantView* GetImageEnView(int index) const;
     TCloseTabSheet* activeTab() const;
@@ -93,6 +98,8 @@ private:
     std::vector<Variant> loadOrReport(const QString& name, int page);
     TCloseTabSheet* createSheet(const QString& name);
     VariantView* createView(TCloseTabSheet* sheet, bool visible);
+    /// One view per variant, the first one visible; returns the last.
+    VariantView* addViews(TCloseTabSheet* sheet, std::vector<Variant>& variants);
     void configureView(VariantView* view);
     bool closeFromLast(bool forExit);
 

@@ -23,4 +23,6 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/project/ui/FileSaveActions.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/FileBatchActions.cpp
     ${CMAKE_SOURCE_DIR}/project/ui/FileMenuActions.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/RecoveryDialog.cpp
+    ${CMAKE_SOURCE_DIR}/project/ui/AutoSaveController.cpp
 )

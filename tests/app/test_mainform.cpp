@@ -196,7 +196,7 @@ TEST_F(MainFormTest, CancelWhileClosingKeepsTheEarlierTabsAndStillSavesTheSettin
     EXPECT_TRUE(m_presenter.shown[0].buttons & mbNoToAll);
     EXPECT_FALSE(f->editorTabs().ClosingAllTabs);
     auto store = openSettingsStore();
-    EXPECT_EQ(store->allKeys().size(), 122);
+    EXPECT_EQ(store->allKeys().size(), 123);
     EXPECT_EQ(store->value("CurrentBrushWidth").toInt(), 64);
 
     // Close All asks without No to All; No closes unsaved.

@@ -29,15 +29,16 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsTest, FirstRunChangesNothingAndTheWriteStoresAll122Values) {
+TEST_F(SettingsTest, FirstRunChangesNothingAndTheWriteStoresAll123Values) {
     QSettings s = store();
     TOptionFields f;
     f.fCurrentBrushWidth = 77;
     EXPECT_FALSE(LoadSettingsFromRegistry(s, f));
     EXPECT_EQ(f.fCurrentBrushWidth, 77);
-    ASSERT_EQ(settingsSchema().size(), 122u);
+    ASSERT_EQ(settingsSchema().size(), 123u);
     SaveSettingsInRegistry(s, TOptionFields {});
-    EXPECT_EQ(s.allKeys().size(), 122);
+    EXPECT_EQ(s.allKeys().size(), 123);
+    EXPECT_EQ(s.value("AutoSaveMinutes").toInt(), 5);
     EXPECT_EQ(s.value("background_normal").toInt(), 2368032);
     EXPECT_EQ(s.value("CurrentText_HeaderFontStyle").toString(), "000");
     EXPECT_EQ(s.value("CurrentHorizonAutoCrop").toInt(), 1);

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ProjectTestSupport.h"
 
 #include "imaging/Error.h"
@@ -6,10 +7,8 @@
 #include "project/ProjectFormat.h"
 #include "project/ProjectStreamPosition.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace vst::project;
 namespace fs = std::filesystem;
@@ -88,25 +87,21 @@ TEST(ProjectFile, FailedSaveKeepsThePreviousFile) {
     std::vector<Variant> big;
     big.push_back(pt::photoVariant("Original", 400, 300));
 
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old;
-    limited.rlim_cur = 20000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool threw = false;
-    try {
-        saveProject(path, big);
-    } catch (const ie::Error& e) {
-        threw = true;
-        // The user's file is named, never the temporary one beside it.
-        EXPECT_NE(
-            std::string(e.what()).find("Cannot write file \"" + path + "\""), std::string::npos)
-            << e.what();
-        EXPECT_EQ(std::string(e.what()).find(".tmp"), std::string::npos) << e.what();
+    {
+        pt::FileSizeLimit limit(20000);
+        ASSERT_TRUE(limit.isSet());
+        try {
+            saveProject(path, big);
+        } catch (const ie::Error& e) {
+            threw = true;
+            // The user's file is named, never the temporary one beside it.
+            EXPECT_NE(
+                std::string(e.what()).find("Cannot write file \"" + path + "\""), std::string::npos)
+                << e.what();
+            EXPECT_EQ(std::string(e.what()).find(".tmp"), std::string::npos) << e.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(threw);
     EXPECT_EQ(vst::test::readFile(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
