@@ -53,11 +53,6 @@ const QStringList& notBuiltYet() {
         "ActionRotate90",
         "ActionRotate90Off",
         "ActionShowChannels",
-        "ActionCompareImages",
-        "ActionGeneralEXIFIPTCInfo",
-        "ActionHiddenText",
-        "ActionEncrypt",
-        "ActionDecrypt",
         // Layer
         "ActionLayerTransform_FlipHorizontally",
         "ActionLayerTransform_FlipVertically",

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "app/OptionFields.h"
+#include "io/RawParams.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QToolButton;
@@ -82,6 +85,11 @@ public:
     bool closeAllForExit();
     void btnTabsListClick(QToolButton* button);
 
+    /// The RAW import dialog's question before a camera RAW file opens: the decoding options,
+    /// or none when the user cancelled (no tab is made then). Unset, RAW files open with the
+    /// default options.
+    std::function<std::optional<ie::io::RawParams>(const QString& name)> askRawOptions;
+
     bool ClosingAllTabs = false;
     bool NoToAllClicked = false;
 
@@ -90,7 +98,7 @@ public:
 
 private:
     /// The variants of page `page` of `name`; none, after telling the user why, when it fails.
-    std::vector<Variant> loadOrReport(const QString& name, int page);
+    std::vector<Variant> loadOrReport(const QString& name, int page, const ie::io::RawParams& raw);
     TCloseTabSheet* createSheet(const QString& name);
     VariantView* createView(TCloseTabSheet* sheet, bool visible);
     void configureView(VariantView* view);
