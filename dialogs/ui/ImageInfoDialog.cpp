@@ -9,6 +9,7 @@
 #include "io/ExifFields.h"
 #include "io/ImageIO.h"
 #include "io/IptcFields.h"
+#include "layers/ImageLayer.h"
 #include "project/MergedImage.h"
 #include "project/ui/VariantView.h"
 
@@ -174,8 +175,12 @@ void TFormImageInfo::countUniqueColors() {
     m_colorsReady = false;
     const int run = ++m_colorsRun;
     ie::Bitmap merged;
+    const ie::LayerStack& layers = m_view->document().layers();
+    const auto* single
+        = layers.count() == 1 ? dynamic_cast<const ie::ImageLayer*>(&layers.background()) : nullptr;
     try {
-        merged = project::mergedImage(m_view->document().layers());
+        // One image layer is its own merged image: shared, not composed, so opening stays quick.
+        merged = single ? single->bitmap : project::mergedImage(layers);
     } catch (const std::exception&) {
         m_colorsReady = true;
         return;

@@ -55,7 +55,7 @@ void setCameraTags(TIFF* t, int width, int height) {
 
 void writeMosaicDng(const std::string& path, int width, int height) {
     {
-        TiffPtr tif(TIFFOpen(path.c_str(), "w8"), &TIFFClose);
+        TiffPtr tif(TIFFOpen(path.c_str(), "w"), &TIFFClose);
         if (!tif) throw std::runtime_error("cannot write " + path);
         TIFF* t = tif.get();
         setCameraTags(t, width, height);
