@@ -2,10 +2,13 @@
 // preview and its update after an option change, and the image information dialog's opening
 // (and the unique-colour count filling in afterwards). The files are generated once and reused.
 //
-//     bench_auxiliary [--folder DIR] [--runs N]
+//     bench_auxiliary [--folder DIR] [--runs N] [--shot DIR]
+//
+// --shot saves pictures of the two dialogs (offscreen, in the program's style) into DIR.
 #include "RawFixture.h"
 
 #include "BenchImages.h"
+#include "app/ui/Style.h"
 #include "dialogs/ui/ImageInfoDialog.h"
 #include "dialogs/ui/RAWImportDialog.h"
 #include "io/ImageIO.h"
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSlider>
+#include <QTabWidget>
 #include <QThread>
 #include <cstdio>
 #include <functional>
@@ -34,6 +38,16 @@ void waitUntil(const std::function<bool()>& done) {
 
 double msSince(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+QString g_shots; // where --shot saves the dialogs' pictures
+
+void saveShot(QWidget& dialog, const QString& name) {
+    if (g_shots.isEmpty()) return;
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.grab().save(g_shots + "/" + name + ".png");
+    dialog.hide();
 }
 
 void timeRawDialog(const QString& dng, int runs) {
@@ -56,6 +70,7 @@ void timeRawDialog(const QString& dng, int runs) {
             shown, msSince(update), dialog.preview().layers().canvasWidth(),
             dialog.preview().layers().canvasHeight());
     }
+    saveShot(dialog, "raw-import");
 }
 
 void timeImageInfo(const QString& jpeg, int runs) {
@@ -75,6 +90,10 @@ void timeImageInfo(const QString& jpeg, int runs) {
         std::printf("image information, 24 MP JPEG: open %.0f ms, unique colours in %.0f ms\n",
             open, msSince(t));
     }
+    for (int page = 0; page < 3; ++page) {
+        dialog.pages->setCurrentIndex(page);
+        saveShot(dialog, QString("image-info-%1").arg(page));
+    }
 }
 
 } // namespace
@@ -82,6 +101,7 @@ void timeImageInfo(const QString& jpeg, int runs) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    vst::app::applyPhotoEditorStyle(app);
     QString folder = QDir::tempPath() + "/vst-bench-auxiliary";
     int runs = 3;
     const QStringList args = app.arguments();
@@ -90,6 +110,8 @@ int main(int argc, char** argv) {
             folder = args[++i];
         else if (args[i] == "--runs")
             runs = args[++i].toInt();
+        else if (args[i] == "--shot")
+            g_shots = args[++i];
     }
     QDir().mkpath(folder);
     const QString dng = folder + "/shot24.dng";

@@ -36,6 +36,11 @@ namespace {
 QTableWidget* makeGrid(const QString& name) {
     auto* grid = named<QTableWidget>(name, 0, 2);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->setWordWrap(false);
+    grid->setColumnWidth(0, 190);
+    // The value column takes the rest of the grid's width, whatever the dialog's size.
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     return grid;
 }
@@ -312,12 +317,6 @@ void TFormImageInfo::acknowledge(QPushButton* button, QProgressBar* bar, QTimer*
     bar->setValue(1);
     bar->show();
     timer->start();
-}
-
-void TFormImageInfo::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    for (QTableWidget* grid : { StringGridGeneral, StringGridEXIF, StringGridIPTC })
-        grid->setColumnWidth(1, std::max(50, grid->width() - grid->columnWidth(0) - 50));
 }
 
 } // namespace vst::dialogs

@@ -52,9 +52,6 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
     QTimer* Timer2 = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void fillGeneral();
     void fillExif();

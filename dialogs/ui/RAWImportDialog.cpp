@@ -87,8 +87,8 @@ QWidget* TFormRAWImport::buildPreview() {
     auto* buttons = new QHBoxLayout;
     btnRotateLeft = previewButton("btnRotateLeft", QString::fromUtf8("\u21BA"));
     btnRotateRight = previewButton("btnRotateRight", QString::fromUtf8("\u21BB"));
-    btnZoom = previewButton("btnZoom", QString::fromUtf8("\U0001F50D"));
-    btnScroll = previewButton("btnScroll", QString::fromUtf8("\u270B"));
+    btnZoom = previewButton("btnZoom", QString::fromUtf8("\u00B1"));
+    btnScroll = previewButton("btnScroll", QString::fromUtf8("\u2194"));
     for (QToolButton* b : { btnZoom, btnScroll })
         b->setCheckable(true);
     btnScroll->setChecked(true);
@@ -123,7 +123,7 @@ QWidget* TFormRAWImport::buildPreview() {
 
 QWidget* TFormRAWImport::buildControls() {
     auto* panel = new QWidget;
-    panel->setFixedWidth(340);
+    panel->setFixedWidth(420);
     auto* form = new QFormLayout(panel);
     const auto row = [&](const char* english, QWidget* field) {
         auto* label = new QLabel;
