@@ -18,3 +18,10 @@ target_sources(vst_core PRIVATE
 )
 # Thumbnails read EXIF thumbnails with exiv2 and decode JPEGs at reduced scale with libjpeg.
 target_link_libraries(vst_core PRIVATE JPEG::JPEG PkgConfig::EXIV2)
+# Auxiliary tools: RAW import options, image information, hidden text and encryption.
+target_sources(vst_core PRIVATE
+    dialogs/HiddenText.cpp
+    dialogs/ImageEncryption.cpp
+    dialogs/ImageInfoRows.cpp
+    dialogs/RawImportOptions.cpp
+)

@@ -201,12 +201,15 @@ void TRovazEvaderurMainForm::connectActions() {
         std::optional<project::NewImageRequest> r = askNewImage
             ? askNewImage()
             : std::optional(project::NewImageRequest { Translate("Untitled"), 1920, 1080 });
-        if (r) m_tabs->ActionNewExecute(*r);
+        if (!r) return;
+        startFileBatch();
+        m_tabs->ActionNewExecute(*r);
     });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
     connectFileActions();
     connectAiActions();
+    connectAuxiliaryActions();
     on("ActionImageDuplicate", [this] { m_tabs->ActionImageDuplicateExecute(); });
     on("ActionClose", [this] { m_tabs->ActionCloseExecute(); });
     on("ActionCloseAll", [this] { m_tabs->ActionCloseAllExecute(); });
@@ -300,6 +303,7 @@ void TRovazEvaderurMainForm::ActionOpenExecute() {
     const QStringList files
         = browser->chooseFilesToOpen(openFiles, m_fields.fOpenFile_RecentFolder);
     if (files.isEmpty()) return;
+    startFileBatch();
     NeedAbort = false;
     btnAbort->show();
     const auto openAllPages = [this](const QString& path) {

@@ -24,6 +24,7 @@ class QPushButton;
 class QToolButton;
 
 namespace vst::dialogs {
+class TAuxiliaryActions;
 class TFormCullAndOpenDialog;
 } // namespace vst::dialogs
 
@@ -151,6 +152,8 @@ public:
     adjust::TPresetsController& presets() { return *m_presets; }
     /// The Generative AI commands.
     ai::ui::TAIEditActions& aiActions() { return *m_ai; }
+    /// Image information, compare, hidden text, encryption and the RAW import dialog.
+    dialogs::TAuxiliaryActions& auxiliaryActions() { return *m_aux; }
     /// Variants, Layers and History on the right.
     project::TRightPanel& rightPanel() { return *m_rightPanel; }
     /// The Layers panel and the Layer menu's commands.
@@ -209,6 +212,9 @@ private:
     void connectFileActions();
     void buildAdjustCommands();
     void connectAiActions();
+    void connectAuxiliaryActions();
+    /// A batch of files starts: its first RAW file asks for its options again.
+    void startFileBatch();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -230,6 +236,7 @@ private:
     adjust::TAdjustController* m_adjust = nullptr;
     adjust::TPresetsController* m_presets = nullptr;
     ai::ui::TAIEditActions* m_ai = nullptr;
+    dialogs::TAuxiliaryActions* m_aux = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 

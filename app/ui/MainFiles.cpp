@@ -36,6 +36,7 @@ void TRovazEvaderurMainForm::processMessagesBetweenPages() {
 }
 
 void TRovazEvaderurMainForm::loadAllPages(const QString& path) {
+    startFileBatch();
     NeedAbort = false;
     btnAbort->show();
     loadDroppedFile(path);
@@ -80,6 +81,7 @@ bool TRovazEvaderurMainForm::loadDroppedFile(const QString& path) {
 }
 
 void TRovazEvaderurMainForm::WMDropFiles(const QStringList& files) {
+    startFileBatch();
     btnAbort->show();
     NeedAbort = false;
     for (const QString& file : files) {

@@ -52,11 +52,6 @@ const QStringList& notBuiltYet() {
         "ActionHorizontalFlip",
         "ActionRotate90",
         "ActionRotate90Off",
-        "ActionCompareImages",
-        "ActionGeneralEXIFIPTCInfo",
-        "ActionHiddenText",
-        "ActionEncrypt",
-        "ActionDecrypt",
         // Layer
         "ActionLayerTransform_FlipHorizontally",
         "ActionLayerTransform_FlipVertically",

@@ -22,4 +22,5 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/app/ui/UnbuiltActions.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/TopPanel.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/TitleBarCaption.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainAuxiliary.cpp
 )

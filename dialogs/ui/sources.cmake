@@ -8,3 +8,12 @@ target_sources(vst_shell PRIVATE
     dialogs/ui/ThumbnailDelegate.cpp
     dialogs/ui/ThumbnailStrip.cpp
 )
+# Auxiliary tools: RAW import, image information, compare, hidden text and encryption.
+target_sources(vst_shell PRIVATE
+    dialogs/ui/AuxiliaryActions.cpp
+    dialogs/ui/CompareDialog.cpp
+    dialogs/ui/EncryptDialog.cpp
+    dialogs/ui/HiddenTextDialog.cpp
+    dialogs/ui/ImageInfoDialog.cpp
+    dialogs/ui/RAWImportDialog.cpp
+)

@@ -119,10 +119,11 @@ TCloseTabSheet* TEditorTabs::tabOfFile(const QString& name, int page) const {
     return nullptr;
 }
 
-std::vector<Variant> TEditorTabs::loadOrReport(const QString& name, int page) {
+std::vector<Variant> TEditorTabs::loadOrReport(
+    const QString& name, int page, const ie::io::RawParams& raw) {
     std::vector<Variant> variants;
     try {
-        variants = loadTabContent(name, page);
+        variants = loadTabContent(name, page, raw);
         if (variants.empty() || variants.front().document->layers().isEmpty())
             throw ie::Error("The file holds no image");
     } catch (const std::exception& e) {
@@ -143,9 +144,15 @@ VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInF
             m_pages->setCurrentWidget(open);
             return open->visibleView();
         }
-        // Camera RAW files open with the default decoding parameters until the RAW import
-        // dialog asks for them. A file that fails leaves no tab and stays out of the recent list.
-        variants = loadOrReport(Name, ImageIndexInFile);
+        // Camera RAW files open with the options of the RAW import dialog; cancelling it opens
+        // nothing. A file that fails leaves no tab and stays out of the recent list.
+        ie::io::RawParams raw;
+        if (isRawFileName(Name) && askRawOptions) {
+            const std::optional<ie::io::RawParams> chosen = askRawOptions(Name);
+            if (!chosen) return nullptr;
+            raw = *chosen;
+        }
+        variants = loadOrReport(Name, ImageIndexInFile, raw);
         if (variants.empty()) return nullptr;
         m_host.addRecentFile(Name);
     } else {

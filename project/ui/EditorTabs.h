@@ -3,10 +3,13 @@
 #pragma once
 
 #include "app/OptionFields.h"
+#include "io/RawParams.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QToolButton;
@@ -87,6 +90,11 @@ public:
     bool closeAllForExit();
     void btnTabsListClick(QToolButton* button);
 
+    /// The RAW import dialog's question before a camera RAW file opens: the decoding options,
+    /// or none when the user cancelled (no tab is made then). Unset, RAW files open with the
+    /// default options.
+    std::function<std::optional<ie::io::RawParams>(const QString& name)> askRawOptions;
+
     bool ClosingAllTabs = false;
     bool NoToAllClicked = false;
 
@@ -95,7 +103,7 @@ public:
 
 private:
     /// The variants of page `page` of `name`; none, after telling the user why, when it fails.
-    std::vector<Variant> loadOrReport(const QString& name, int page);
+    std::vector<Variant> loadOrReport(const QString& name, int page, const ie::io::RawParams& raw);
     TCloseTabSheet* createSheet(const QString& name);
     VariantView* createView(TCloseTabSheet* sheet, bool visible);
     /// One view per variant, the first one visible; returns the last.

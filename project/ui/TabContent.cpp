@@ -23,9 +23,11 @@ bool isRawFileName(const QString& name) {
     return !suffix.isEmpty() && kRaw.contains("*." + suffix.toLower() + ";", Qt::CaseInsensitive);
 }
 
-std::vector<Variant> loadTabContent(const QString& name, int pageIndex) {
+std::vector<Variant> loadTabContent(
+    const QString& name, int pageIndex, const ie::io::RawParams& raw) {
     if (isProjectFileName(name)) return loadProject(name.toStdString());
     ie::io::LoadOptions options;
+    options.raw = raw;
     options.pageIndex = std::max(0, pageIndex);
     ie::io::LoadedImage loaded = ie::io::loadImage(name.toStdString(), options);
     auto doc = std::make_unique<ie::Document>(std::move(loaded.bitmap));

@@ -2,6 +2,7 @@
 // file, or a new blank image.
 #pragma once
 
+#include "io/RawParams.h"
 #include "project/Variant.h"
 
 #include <QColor>
@@ -17,9 +18,10 @@ bool isProjectFileName(const QString& name);
 bool isRawFileName(const QString& name);
 
 /// Reads `name`: every variant of a project file with its names and parameters, or page
-/// `pageIndex` of an image file with its metadata and resolution (as an unnamed variant).
-/// Throws ie::Error.
-std::vector<Variant> loadTabContent(const QString& name, int pageIndex);
+/// `pageIndex` of an image file with its metadata and resolution (as an unnamed variant); camera
+/// RAW files are decoded with `raw`. Throws ie::Error.
+std::vector<Variant> loadTabContent(
+    const QString& name, int pageIndex, const ie::io::RawParams& raw = {});
 
 /// A blank background: 0 transparent, 1 white, 2 `custom`, at `dpi` in both directions.
 std::unique_ptr<ie::Document> newBlankDocument(

@@ -8,6 +8,7 @@
 #include "../../imaging/Parallel.h"
 #include "../CodecRegistry.h"
 #include "../ImageIO.h"
+#include "../RawFileSize.h"
 
 #include <libraw.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace ie::io {
@@ -239,6 +241,17 @@ private:
 };
 
 } // namespace
+
+std::optional<std::pair<int, int>> rawFullSize(const std::string& path) {
+    auto raw = std::make_unique<LibRaw>(0);
+    raw->set_dataerror_handler([](void*, const char*, int) {}, nullptr);
+    if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) return std::nullopt;
+    const auto& s = raw->imgdata.sizes;
+    if (s.width <= 0 || s.height <= 0) return std::nullopt;
+    // Flips 5 and 6 (a quarter turn) swap the sides.
+    if (s.flip & 4) return std::pair { int(s.height), int(s.width) };
+    return std::pair { int(s.width), int(s.height) };
+}
 
 std::shared_ptr<const Codec> makeRawCodec() {
     return std::make_shared<RawCodec>();
