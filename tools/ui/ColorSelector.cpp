@@ -34,11 +34,11 @@ QString LastColorCategory;
 
 namespace {
 
-QSpinBox* numberField(QWidget* parent, const char* name, int maximum) {
+QSpinBox* numberField(QWidget* parent, const char* name, const char* label, int maximum) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
     box->setRange(0, maximum);
-    box->setAccessibleName(QString::fromUtf8(name));
+    box->setAccessibleName(QString::fromUtf8(label));
     return box;
 }
 
@@ -101,12 +101,12 @@ void TfrmColorSelector::build() {
     auto* colorLabel = new QLabel(this);
     colorLabel->setObjectName("lblColor");
 
-    Edit1 = numberField(this, "Edit1", 255);
-    Edit2 = numberField(this, "Edit2", 255);
-    Edit3 = numberField(this, "Edit3", 255);
-    Edit4 = numberField(this, "Edit4", 359);
-    Edit5 = numberField(this, "Edit5", 99);
-    Edit6 = numberField(this, "Edit6", 99);
+    Edit1 = numberField(this, "Edit1", "R", 255);
+    Edit2 = numberField(this, "Edit2", "G", 255);
+    Edit3 = numberField(this, "Edit3", "B", 255);
+    Edit4 = numberField(this, "Edit4", "H", 359);
+    Edit5 = numberField(this, "Edit5", "S", 99);
+    Edit6 = numberField(this, "Edit6", "V", 99);
     edHex = new QLineEdit("0", this);
     edHex->setObjectName("edHex");
     edHex->setAccessibleName("Hex");

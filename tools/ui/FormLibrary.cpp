@@ -352,10 +352,11 @@ void TFormLibrary::itemRenamed(QListWidgetItem* item) {
 
 void TFormLibrary::btnExportSampleClick() {
     project::VariantView* view = m_ctx.activeView ? m_ctx.activeView() : nullptr;
-    if (!view) return;
+    const QStringList files = SelectedFilenames();
+    if (!view || files.isEmpty()) return;
     ie::Document& doc = view->document();
     doc.saveUndo(Translate("Import sample"));
-    for (const QString& file : SelectedFilenames()) {
+    for (const QString& file : files) {
         if (!QFileInfo::exists(file)) continue;
         try {
             placeSample(doc.layers(), file);
