@@ -53,8 +53,9 @@ void placeProject(ie::LayerStack& layers, const QString& file) {
     layers = std::move(merged);
 }
 
+// Larger images reduced, smaller ones stretched, so every sample fills its cell.
 QImage fitted(const QImage& image, int side) {
-    if (image.isNull() || (image.width() <= side && image.height() <= side)) return image;
+    if (image.isNull() || std::max(image.width(), image.height()) == side) return image;
     return image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -155,13 +156,13 @@ bool renameSample(const QString& path, const QString& newName) {
 }
 
 QImage sampleThumbnail(const QString& path, int side) {
-    if (!isProjectFile(path)) return dialogs::makeThumbnail(path, side);
+    if (!isProjectFile(path)) return fitted(dialogs::makeThumbnail(path, side), side);
     try {
         const ie::LayerStreamHeader header = ie::readLayerStreamHeaderFile(path.toStdString(), 0);
         if (!header.thumbnailJpeg.empty())
             return fitted(dialogs::decodeJpegScaled(header.thumbnailJpeg, side), side);
         // A stream without a thumbnail: its merged image, as the general loader gives it.
-        return dialogs::makeThumbnail(path, side);
+        return fitted(dialogs::makeThumbnail(path, side), side);
     } catch (...) {
         return {};
     }
