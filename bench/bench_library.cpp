@@ -1,6 +1,6 @@
 // The graphic library opening on a category of 500 samples (50 of them projects): until the
 // first screen of thumbnails shows and until all have arrived, with the longest time the window
-// was held meanwhile; and a 24-MP New image until its tab shows.
+// was held meanwhile; and a 24-MP New image until its tab shows, and its document alone.
 #include "BenchImages.h"
 #include "WidgetBench.h"
 
@@ -9,6 +9,7 @@
 #include "io/ImageIO.h"
 #include "layers/ImageLayer.h"
 #include "project/ui/EditorTabs.h"
+#include "project/ui/TabContent.h"
 #include "tools/SampleLibrary.h"
 #include "tools/ui/FormLibrary.h"
 
@@ -120,5 +121,12 @@ void BM_NewImage24MP(benchmark::State& state) {
     vst::app::setMessagePresenter(nullptr);
 }
 BENCHMARK(BM_NewImage24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The part of a New image that is the document alone: the white 24-MP background.
+void BM_NewBlankDocument24MP(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vst::project::newBlankDocument(6000, 4000, 1, Qt::white, 300));
+}
+BENCHMARK(BM_NewBlankDocument24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
