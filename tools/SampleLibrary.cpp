@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 
 namespace vst::tools {
 
@@ -28,6 +29,11 @@ bool isProjectFile(const QString& file) {
 void placeImage(ie::LayerStack& layers, const QString& file) {
     auto layer = std::make_unique<ie::ImageLayer>(ie::io::loadImage(file.toStdString()).bitmap);
     layer->name = QFileInfo(file).completeBaseName();
+    // Centred on the canvas, where the user looks, rather than in a corner.
+    if (!layers.isEmpty()) {
+        layer->x = std::floor((layers.canvasWidth() - layer->bitmap.width()) / 2.0);
+        layer->y = std::floor((layers.canvasHeight() - layer->bitmap.height()) / 2.0);
+    }
     const int index = layers.add(std::move(layer));
     adjust::correctPixelFormatOfLayer(layers, index);
 }

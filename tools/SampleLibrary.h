@@ -48,9 +48,9 @@ bool removeCategory(const QString& library, const QString& name);
 /// is refused (empty, an invalid character, "." or "..", taken) or the rename fails.
 bool renameSample(const QString& path, const QString& newName);
 
-/// The thumbnail of a sample fitted into `side` x `side` (small ones stretched): a project's from the thumbnail its
-/// stream carries (read from offset 0, without its layers), an image file's reduced. Null
-/// when the file can't be read. Safe on any thread.
+/// The thumbnail of a sample fitted into `side` x `side` (small ones stretched): a project's from
+/// the thumbnail its stream carries (read from offset 0, without its layers), an image file's
+/// reduced. Null when the file can't be read. Safe on any thread.
 QImage sampleThumbnail(const QString& path, int side);
 
 } // namespace vst::tools

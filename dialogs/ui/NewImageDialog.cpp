@@ -194,7 +194,7 @@ void TFormNewImage::showEvent(QShowEvent* event) {
 void TFormNewImage::FormShow() {
     translate();
     Edit1->setText(Translate("New"));
-    IEColorButton1->setEnabled(ComboBox1->currentIndex() == 2);
+    ComboBox1Change();
     Tag = 0;
     cmbTemplateCategory->clear();
     for (const QString& name : sizeTemplateCategories())
@@ -253,10 +253,15 @@ void TFormNewImage::cmbUnitsCloseUp() {
 
 void TFormNewImage::ComboBox1Change() {
     IEColorButton1->setEnabled(ComboBox1->currentIndex() == 2);
+    showSwatch();
 }
 
 void TFormNewImage::showSwatch() {
-    IEColorButton1->setStyleSheet(QString("background-color: %1;").arg(customColor.name()));
+    // Dimmed while the fill is not the custom colour, so it does not look choosable.
+    QColor shown = customColor;
+    if (!IEColorButton1->isEnabled()) shown.setAlpha(60);
+    IEColorButton1->setStyleSheet(
+        QString("background-color: %1; border: 1px solid gray;").arg(shown.name(QColor::HexArgb)));
 }
 
 void TFormNewImage::IEColorButton1Click() {

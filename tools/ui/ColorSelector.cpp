@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -48,6 +49,19 @@ QToolButton* smallButton(QWidget* parent, const char* name, const QString& text)
     b->setText(text);
     b->setFixedSize(26, 24);
     return b;
+}
+
+// A pipette: the screen picker's button.
+QIcon pickerIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(220, 220, 220), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3, 13), QPointF(10, 6));
+    p.setBrush(QColor(220, 220, 220));
+    p.drawEllipse(QPointF(11.5, 4.5), 2.5, 2.5);
+    return QIcon(pixmap);
 }
 
 // The pixel under `global` as the screen shows it; none when the platform will not say.
@@ -113,8 +127,7 @@ void TfrmColorSelector::build() {
     edHex->setMaxLength(7);
     edHex->setFixedWidth(80);
     btnColorPick = smallButton(this, "btnColorPick", QString());
-    btnColorPick->setIcon(QIcon::fromTheme("color-picker"));
-    if (btnColorPick->icon().isNull()) btnColorPick->setText(QStringLiteral("\u2316"));
+    btnColorPick->setIcon(pickerIcon());
 
     auto* fields = new QGridLayout();
     const std::pair<const char*, QSpinBox*> rows[] = { { "R", Edit1 }, { "G", Edit2 },

@@ -51,6 +51,15 @@ QIcon placeholderIcon(bool failed) {
     return QIcon(pixmap);
 }
 
+// The thumbnail centred in a square cell, so every caption sits on the same line.
+QIcon cellIcon(const QImage& image) {
+    QPixmap cell(TFormLibrary::kThumbSide, TFormLibrary::kThumbSide);
+    cell.fill(Qt::transparent);
+    QPainter p(&cell);
+    p.drawImage((cell.width() - image.width()) / 2, (cell.height() - image.height()) / 2, image);
+    return QIcon(cell);
+}
+
 void warn(const QString& english) {
     app::TranslatedMessageDlg(Translate(english), app::TMsgDlgType::mtWarning, app::mbOK);
 }
@@ -258,7 +267,7 @@ void TFormLibrary::thumbnailReady(const QString& key, const QImage& image) {
     QListWidgetItem* item = m_itemOfKey.value(key);
     if (!item) return;
     m_filling = true;
-    item->setIcon(image.isNull() ? placeholderIcon(true) : QIcon(QPixmap::fromImage(image)));
+    item->setIcon(image.isNull() ? placeholderIcon(true) : cellIcon(image));
     m_filling = false;
     if (onThumbnail) onThumbnail(ImageEnFolderMView1->row(item));
 }
