@@ -5,6 +5,7 @@ target_sources(vst_core PRIVATE
     dialogs/FolderListing.cpp
     dialogs/FolderStripModel.cpp
     dialogs/JpegScaledDecode.cpp
+    dialogs/SizeTemplates.cpp
     dialogs/NaturalOrder.cpp
     dialogs/Places.cpp
     dialogs/PreviewLoader.cpp

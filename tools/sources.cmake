@@ -2,7 +2,11 @@
 target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/BrushAlongPath.cpp
     ${CMAKE_SOURCE_DIR}/tools/BrushLibrary.cpp
+    ${CMAKE_SOURCE_DIR}/tools/ColorText.cpp
+    ${CMAKE_SOURCE_DIR}/tools/NameRules.cpp
     ${CMAKE_SOURCE_DIR}/tools/NumericEdit.cpp
+    ${CMAKE_SOURCE_DIR}/tools/PaletteFile.cpp
+    ${CMAKE_SOURCE_DIR}/tools/SampleLibrary.cpp
     ${CMAKE_SOURCE_DIR}/tools/ToolEngineSettings.cpp
     ${CMAKE_SOURCE_DIR}/tools/ToolTable.cpp
 )

@@ -1,8 +1,8 @@
 #include "adjust/ui/EffectParamEditor.h"
 
 #include "app/Translation.h"
+#include "tools/ui/ColorPrompt.h"
 
-#include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -71,10 +71,10 @@ EffectParamEditor::EffectParamEditor(std::span<const ie::EffectParam> params, QW
             auto* button = new QPushButton();
             button->setObjectName(QString::fromLatin1(p.id));
             button->setAccessibleName(label);
-            connect(button, &QPushButton::clicked, this, [this, index, label] {
-                const QColor c = QColorDialog::getColor(colorOf(m_rows[index].value), this, label);
-                if (c.isValid())
-                    setValue(index, double((c.red() << 16) | (c.green() << 8) | c.blue()));
+            connect(button, &QPushButton::clicked, this, [this, index, button] {
+                const std::optional<QColor> c
+                    = tools::promptColorBelow(button, colorOf(m_rows[index].value));
+                if (c) setValue(index, double((c->red() << 16) | (c->green() << 8) | c->blue()));
             });
             row.colorButton = button;
             form->addRow(label + ":", button);

@@ -11,6 +11,7 @@
 #include "app/ui/TopPanel.h"
 #include "dialogs/PortableDevice.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
+#include "dialogs/ui/NewImageDialog.h"
 #include "project/ui/AutoSaveController.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/CloseTabSheet.h"
@@ -19,6 +20,7 @@
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantView.h"
 #include "project/ui/VariantsController.h"
+#include "tools/ui/FormLibrary.h"
 #include "tools/ui/LayerMenuActions.h"
 #include "tools/ui/LayersController.h"
 #include "tools/ui/ToolController.h"
@@ -197,14 +199,8 @@ void TRovazEvaderurMainForm::connectActions() {
     const auto on = [this](const char* name, auto&& slot) {
         connect(action(name), &QAction::triggered, this, slot);
     };
-    on("ActionNew", [this] {
-        std::optional<project::NewImageRequest> r = askNewImage
-            ? askNewImage()
-            : std::optional(project::NewImageRequest { Translate("Untitled"), 1920, 1080 });
-        if (!r) return;
-        startFileBatch();
-        m_tabs->ActionNewExecute(*r);
-    });
+    on("ActionNew", [this] { ActionNewExecute(); });
+    on("ActionGraphicLibrary", [this] { ActionGraphicLibraryExecute(); });
     on("ActionOpen", [this] { ActionOpenExecute(); });
     on("ActionSave", [this] { ActionSaveExecute(); });
     connectFileActions();
@@ -281,6 +277,8 @@ void TRovazEvaderurMainForm::tabsChanged() {
     UpdateButtonStatus();
     UpdateStatusCaption(false);
     UpdateStartScreen();
+    // The library's buttons follow whether a variant is open.
+    if (m_library) m_library->ImageEnFolderMView1SelectionChanged();
 }
 
 void TRovazEvaderurMainForm::setProgress(int maximum, int position) {
@@ -293,6 +291,42 @@ dialogs::TFormCullAndOpenDialog& TRovazEvaderurMainForm::cullAndOpenDialog() {
     // Owned and kept, never looked up among the children: other dialogs are children too.
     if (!m_browser) m_browser = new dialogs::TFormCullAndOpenDialog(this);
     return *m_browser;
+}
+
+dialogs::TFormNewImage& TRovazEvaderurMainForm::newImageDialog() {
+    if (!m_newImage) m_newImage = new dialogs::TFormNewImage(this);
+    return *m_newImage;
+}
+
+void TRovazEvaderurMainForm::ActionNewExecute() {
+    dialogs::TFormNewImage& dialog = newImageDialog();
+    dialog.exec();
+    if (dialog.Tag != 1) return;
+    if (const auto request = dialog.request()) m_tabs->ActionNewExecute(*request);
+}
+
+tools::TFormLibrary& TRovazEvaderurMainForm::graphicLibrary() {
+    if (m_library) return *m_library;
+    tools::LibraryContext context;
+    context.libraryFolder = m_folders.samples + "/samples";
+    context.activeView = [this] { return m_tabs->ActiveImageEnView(); };
+    context.placed = [this] {
+        if (project::VariantView* view = m_tabs->ActiveImageEnView()) view->imageView()->update();
+        m_tabs->UpdatePageCaptionAndHint(-1);
+        m_rightPanel->UpdateHistoryList();
+        m_layers->refresh();
+        UpdateButtonStatus();
+    };
+    context.chooseCursorTool = [this] { m_tools->btnToolClick(tools::Tool::Cursor); };
+    m_library = new tools::TFormLibrary(std::move(context), this);
+    return *m_library;
+}
+
+void TRovazEvaderurMainForm::ActionGraphicLibraryExecute() {
+    tools::TFormLibrary& library = graphicLibrary();
+    library.show();
+    library.raise();
+    library.activateWindow();
 }
 
 void TRovazEvaderurMainForm::ActionOpenExecute() {

@@ -26,6 +26,7 @@ class QToolButton;
 namespace vst::dialogs {
 class TAuxiliaryActions;
 class TFormCullAndOpenDialog;
+class TFormNewImage;
 } // namespace vst::dialogs
 
 namespace vst::project {
@@ -37,6 +38,7 @@ class VariantView;
 } // namespace vst::project
 
 namespace vst::tools {
+class TFormLibrary;
 class TLayerMenuActions;
 class TLayersController;
 class TToolController;
@@ -141,6 +143,14 @@ public:
     /// The cull-and-open browser, made on first use and kept for the whole run: it keeps its
     /// folder, sort and filter between uses.
     dialogs::TFormCullAndOpenDialog& cullAndOpenDialog();
+    /// New: the New Image dialog, then a tab with the image it describes.
+    void ActionNewExecute();
+    /// The New Image dialog, made on first use and kept: it keeps size, unit, DPI and fill.
+    dialogs::TFormNewImage& newImageDialog();
+    /// Graphic Library: shows the library window beside the main window.
+    void ActionGraphicLibraryExecute();
+    /// The library window, made on first use and kept for the whole run.
+    tools::TFormLibrary& graphicLibrary();
 
     project::TEditorTabs& editorTabs() { return *m_tabs; }
     /// Autosave into recovery files, and the recovery offered at start.
@@ -179,8 +189,6 @@ public:
 
     /// Called after each page a load loop opened (tests press Abort from here).
     std::function<void()> onPageOpened;
-    /// The New Image dialog's answer; none when cancelled.
-    std::function<std::optional<project::NewImageRequest>()> askNewImage;
 
     // EditorTabsHost
     TOptionFields& optionFields() override { return m_fields; }
@@ -233,6 +241,8 @@ private:
     RecentFiles m_recent;
     project::TFileActions* m_files = nullptr;
     dialogs::TFormCullAndOpenDialog* m_browser = nullptr;
+    dialogs::TFormNewImage* m_newImage = nullptr;
+    tools::TFormLibrary* m_library = nullptr;
     adjust::TAdjustController* m_adjust = nullptr;
     adjust::TPresetsController* m_presets = nullptr;
     ai::ui::TAIEditActions* m_ai = nullptr;

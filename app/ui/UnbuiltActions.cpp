@@ -17,7 +17,6 @@ const QStringList& notBuiltYet() {
         "btnPathTool",
         "btnMeasureTool",
         // File
-        "ActionGraphicLibrary",
         "ActionPrinterSetup",
         "ActionPrinterPreview",
         "ActionSelectScanner",

@@ -5,6 +5,7 @@ target_sources(vst_shell PRIVATE
     dialogs/ui/CullAndOpenMarking.cpp
     dialogs/ui/CullAndOpenWindow.cpp
     dialogs/ui/FolderPanel.cpp
+    dialogs/ui/NewImageDialog.cpp
     dialogs/ui/ThumbnailDelegate.cpp
     dialogs/ui/ThumbnailStrip.cpp
 )

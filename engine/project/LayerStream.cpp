@@ -75,8 +75,7 @@ void writeLayerStream(
         writeLayerRecord(out, *layer, &pixels);
 }
 
-LayerStreamHeader readLayerStream(
-    StreamReader& in, LayerStack& stack, PendingPixels& pending, LayerReadMode mode) {
+LayerStreamHeader readLayerStreamHeader(StreamReader& in) {
     char magic[sizeof kLayerStreamMagic];
     if (in.remaining() < std::int64_t(sizeof magic)) in.fail("it holds no layered image");
     in.bytes(magic, sizeof magic);
@@ -92,7 +91,12 @@ LayerStreamHeader readLayerStream(
         header.description = in.wideString("the description");
     header.hasBackground = in.boolean();
     if (in.boolean()) header.thumbnailJpeg = readThumbnail(in);
+    return header;
+}
 
+LayerStreamHeader readLayerStream(
+    StreamReader& in, LayerStack& stack, PendingPixels& pending, LayerReadMode mode) {
+    LayerStreamHeader header = readLayerStreamHeader(in);
     LayerStack layers;
     for (int i = 0; i < header.layerCount; ++i)
         layers.add(readLayerRecord(in, pending));
@@ -135,6 +139,13 @@ std::int64_t readLayerStreamFile(const std::string& path, std::int64_t offset, L
     stack = std::move(loaded);
     if (header) *header = std::move(h);
     return in.position() == in.size() ? 0 : in.position();
+}
+
+LayerStreamHeader readLayerStreamHeaderFile(const std::string& path, std::int64_t offset) {
+    const FileSource source(path);
+    MemoryBudget budget;
+    StreamReader in(source, budget, offset);
+    return readLayerStreamHeader(in);
 }
 
 } // namespace ie

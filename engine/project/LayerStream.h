@@ -52,6 +52,9 @@ enum class LayerReadMode {
 void writeLayerStream(
     StreamWriter& out, const LayerStack& stack, const LayerStreamOptions& options);
 
+/// Reads a stream's header and thumbnail at the reader's position, and no layer.
+LayerStreamHeader readLayerStreamHeader(StreamReader& in);
+
 /// Reads one stream at the reader's position into `stack`. Raw pixels are left in `pending` for
 /// the caller to decode (PendingPixels::decode), so several streams can be decoded together.
 LayerStreamHeader readLayerStream(
@@ -61,6 +64,10 @@ LayerStreamHeader readLayerStream(
 /// a positive offset keeps the bytes before it. Returns the offset after the stream.
 std::int64_t writeLayerStreamFile(const std::string& path, std::int64_t offset,
     const LayerStack& stack, const LayerStreamOptions& options);
+
+/// Reads only the header and thumbnail of the stream at `offset` of the file (sample
+/// thumbnails): the layers are not read.
+LayerStreamHeader readLayerStreamHeaderFile(const std::string& path, std::int64_t offset);
 
 /// Reads the stream at `offset` of the file, pixels included. Returns the offset after it, or 0
 /// when that is the end of the file.

@@ -6,10 +6,10 @@
 #include "io/ImageIO.h"
 #include "layers/LayerMerge.h"
 #include "tools/layers/PatternOverlay.h"
+#include "tools/ui/ColorPrompt.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -186,9 +186,9 @@ QWidget* TFormEffects::buildColorRow(
     layout->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, b, member] {
         const ie::Rgb now = m_settings.*member;
-        const QColor picked = QColorDialog::getColor(QColor(now.r, now.g, now.b), this);
-        if (!picked.isValid()) return;
-        m_settings.*member = fromQColor(picked);
+        const std::optional<QColor> picked = promptColorBelow(b, QColor(now.r, now.g, now.b));
+        if (!picked) return;
+        m_settings.*member = fromQColor(*picked);
         showColor(b, m_settings.*member);
         ApplyLayerEffects();
     });

@@ -205,8 +205,11 @@ void TLayersController::thumbnailReady(const ie::Guid& id, const QImage& image, 
     m_thumbnails.insert(idKey(id), image);
     for (std::size_t row = 0; row < m_rows.size(); ++row)
         if (m_rows[row] == id) {
+            // The list may have been emptied meanwhile (its tab closed) before the rows were.
+            QListWidgetItem* item = m_panel->ImageEnLayerMView1->item(int(row));
+            if (!item) continue;
             const QSignalBlocker block(m_panel->ImageEnLayerMView1);
-            m_panel->ImageEnLayerMView1->item(int(row))->setData(kThumbnailRole, image);
+            item->setData(kThumbnailRole, image);
         }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/ui/ToolController.h"
 
 #include "app/Translation.h"
+#include "app/ui/TColorConversion.h"
 #include "document/Document.h"
 #include "layers/ImageLayer.h"
 #include "proc/paint/ColorCast.h"
@@ -8,6 +9,7 @@
 #include "project/ui/VariantView.h"
 #include "tools/BrushAlongPath.h"
 #include "tools/ToolEngineSettings.h"
+#include "tools/ui/ColorPrompt.h"
 #include "tools/ui/SliderPopups.h"
 #include "tools/ui/ToolIcons.h"
 #include "view/ClickToolInteractions.h"
@@ -17,10 +19,12 @@
 #include "view/SelectionInteraction.h"
 #include "view/StrokePainters.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
+#include <QCursor>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,11 +78,13 @@ TToolController::TToolController(QMainWindow& window, ToolContext context)
             [this](app::TColor c) { return pickColor ? pickColor(c) : std::nullopt; }, *m_trackBar,
             *m_sizePopup, *m_anglePopup });
     pickColor = [&window](app::TColor c) -> std::optional<app::TColor> {
-        const QColor picked = QColorDialog::getColor(
-            QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), &window);
-        if (!picked.isValid()) return std::nullopt;
-        return tcolorOf({ std::uint8_t(picked.red()), std::uint8_t(picked.green()),
-            std::uint8_t(picked.blue()), 255 });
+        // The card's colour button is the one under the pointer: the selector opens below it.
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::widgetAt(QCursor::pos()));
+        const std::optional<QColor> picked = button ? promptColorBelow(button, app::fromTColor(c))
+                                                    : promptColor(&window, app::fromTColor(c));
+        if (!picked) return std::nullopt;
+        return tcolorOf({ std::uint8_t(picked->red()), std::uint8_t(picked->green()),
+            std::uint8_t(picked->blue()), 255 });
     };
     buildButtons();
     buildPanel(window);

@@ -1,6 +1,11 @@
 # Widget sources of tools/, added to vst_shell.
 target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/ui/CardBuilder.cpp
+    ${CMAKE_SOURCE_DIR}/tools/ui/ColorPaletteGrid.cpp
+    ${CMAKE_SOURCE_DIR}/tools/ui/ColorPrompt.cpp
+    ${CMAKE_SOURCE_DIR}/tools/ui/ColorSelector.cpp
+    ${CMAKE_SOURCE_DIR}/tools/ui/FormLibrary.cpp
+    ${CMAKE_SOURCE_DIR}/tools/ui/HSVBox.cpp
     ${CMAKE_SOURCE_DIR}/tools/ui/SliderPopups.cpp
     ${CMAKE_SOURCE_DIR}/tools/ui/ToolCards.cpp
     ${CMAKE_SOURCE_DIR}/tools/ui/ToolController.cpp
