@@ -18,3 +18,11 @@ target_sources(vst_core PRIVATE
 )
 # Thumbnails read EXIF thumbnails with exiv2 and decode JPEGs at reduced scale with libjpeg.
 target_link_libraries(vst_core PRIVATE JPEG::JPEG PkgConfig::EXIV2)
+# The update check, the web pages, printing layout and the About box's notices.
+target_sources(vst_core PRIVATE
+    dialogs/LibraryNotices.cpp
+    dialogs/PrintLayout.cpp
+    dialogs/UpdateCheck.cpp
+    dialogs/WebSite.cpp
+)
+target_link_libraries(vst_core PRIVATE CURL::libcurl)

@@ -202,6 +202,7 @@ void TRovazEvaderurMainForm::connectActions() {
     on("ActionSave", [this] { ActionSaveExecute(); });
     connectFileActions();
     connectAiActions();
+    connectHelpActions();
     on("ActionImageDuplicate", [this] { m_tabs->ActionImageDuplicateExecute(); });
     on("ActionClose", [this] { m_tabs->ActionCloseExecute(); });
     on("ActionCloseAll", [this] { m_tabs->ActionCloseAllExecute(); });

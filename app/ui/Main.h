@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace vst::dialogs {
 class TFormCullAndOpenDialog;
+class THelpActions;
 } // namespace vst::dialogs
 
 namespace vst::project {
@@ -41,6 +42,7 @@ class TToolController;
 } // namespace vst::tools
 namespace vst::adjust {
 class TAdjustController;
+class TPluginController;
 class TPresetsController;
 } // namespace vst::adjust
 namespace vst::ai::ui {
@@ -144,6 +146,10 @@ public:
     /// The Colors and Filters commands, and the presets.
     adjust::TAdjustController& adjustments() { return *m_adjust; }
     adjust::TPresetsController& presets() { return *m_presets; }
+    /// The "Third-Party" submenu of plug-in filters.
+    adjust::TPluginController& plugins() { return *m_plugins; }
+    /// The Help menu, the update check and printing.
+    dialogs::THelpActions& help() { return *m_help; }
     /// The Generative AI commands.
     ai::ui::TAIEditActions& aiActions() { return *m_ai; }
     /// Variants, Layers and History on the right.
@@ -204,6 +210,7 @@ private:
     void connectFileActions();
     void buildAdjustCommands();
     void connectAiActions();
+    void connectHelpActions();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -224,6 +231,8 @@ private:
     dialogs::TFormCullAndOpenDialog* m_browser = nullptr;
     adjust::TAdjustController* m_adjust = nullptr;
     adjust::TPresetsController* m_presets = nullptr;
+    adjust::TPluginController* m_plugins = nullptr;
+    dialogs::THelpActions* m_help = nullptr;
     ai::ui::TAIEditActions* m_ai = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;

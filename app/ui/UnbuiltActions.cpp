@@ -18,8 +18,6 @@ const QStringList& notBuiltYet() {
         "btnMeasureTool",
         // File
         "ActionGraphicLibrary",
-        "ActionPrinterSetup",
-        "ActionPrinterPreview",
         "ActionSelectScanner",
         "ActionAcquire",
         // Edit
@@ -72,15 +70,6 @@ const QStringList& notBuiltYet() {
         "ActionLayerTransform_Perspective",
         "ActionLayerConvertToPolyline",
         "ActionLayerChangePosition",
-        // Filters
-        "ActionFilterThirdParty",
-        // Help
-        "ActionOnlineManual",
-        "ActionCheckForUpdates",
-        "ActionContactUs",
-        "ActionVisitWebsite",
-        "ActionDonate",
-        "ActionAbout",
     };
     return names;
 }
