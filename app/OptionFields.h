@@ -151,8 +151,6 @@ struct TOptionFields {
     int fCurrentBrushGradient_Type = 1;
     QString fAIBaseURL; ///< the AI service's address; empty for the service's own
     bool fAIResultInNewVariant = false; ///< AI answers become a new variant beside the source
-    QString fWebSite; ///< the maker's site: update server and Help pages; empty for the default
-    bool fCheckForUpdatesAtStart = true;
 
     // Not stored: always these at start.
     int fCurrentTextType = 0; ///< headline

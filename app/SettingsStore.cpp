@@ -190,8 +190,6 @@ std::vector<SettingDef> buildSchema() {
         string("AIBaseURL", &F::fAIBaseURL),
         integer("CurrentBrushGradient_Type", &F::fCurrentBrushGradient_Type, 0, 255),
         boolean("AIResultInNewVariant", &F::fAIResultInNewVariant),
-        string("WebSite", &F::fWebSite),
-        boolean("CheckForUpdatesAtStart", &F::fCheckForUpdatesAtStart),
     };
 }
 

@@ -66,8 +66,8 @@ void BM_StartupWithUpdateCheck(benchmark::State& state) {
         dir.path() + "/docs", dir.path() + "/tmp" };
     for (auto _ : state) {
         vst::app::TRovazEvaderurMainForm form(QString(), folders);
-        form.fields().fWebSite = "http://10.255.255.1";
-        form.fields().fCheckForUpdatesAtStart = state.range(0) == 1;
+        form.help().webSite = "http://10.255.255.1";
+        form.help().checkAtStart = state.range(0) == 1;
         form.help().checkForUpdatesAtStart({});
         showExposed(form);
     }

@@ -7,7 +7,7 @@ namespace vst::app {
 
 void TRovazEvaderurMainForm::connectHelpActions() {
     m_help = new dialogs::THelpActions(
-        dialogs::HelpContext { *m_tabs, this, m_fields, m_folders.applicationData }, this);
+        dialogs::HelpContext { *m_tabs, this, m_folders.applicationData }, this);
     m_help->connectActions([this](const QString& name) { return action(name); });
 }
 

@@ -1,6 +1,6 @@
 #include "dialogs/ui/HelpActions.h"
 
-#include "app/OptionFields.h"
+#include "app/SettingsStore.h"
 #include "app/Translation.h"
 #include "app/ui/MessageDlg.h"
 #include "dialogs/ui/AboutBox.h"
@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSettings>
 #include <QThreadPool>
 
 namespace vst::dialogs {
@@ -34,6 +35,9 @@ THelpActions::THelpActions(const HelpContext& context, QObject* parent)
 #endif
     , m_ctx(context)
     , m_stopStartupCheck(std::make_shared<std::atomic<bool>>(false)) {
+    const auto store = app::openSettingsStore();
+    webSite = store->value("WebSite").toString();
+    checkAtStart = store->value("CheckForUpdatesAtStart", 1).toInt() != 0;
 }
 
 THelpActions::~THelpActions() {
@@ -59,7 +63,7 @@ void THelpActions::connectActions(const std::function<QAction*(const QString&)>&
 
 UpdateServer THelpActions::updateServer() const {
     UpdateServer server;
-    server.site = m_ctx.fields.fWebSite;
+    server.site = webSite;
     return server;
 }
 
@@ -104,7 +108,7 @@ void THelpActions::ActionCheckForUpdatesExecute() {
 }
 
 void THelpActions::checkForUpdatesAtStart(std::function<void()> endProgram) {
-    if (!m_ctx.fields.fCheckForUpdatesAtStart) return;
+    if (!checkAtStart) return;
     // The answer comes to the interface thread through the application object, and only while
     // this controller still exists; the window is never held up waiting for it.
     QThreadPool::globalInstance()->start(

@@ -18,9 +18,6 @@ class QDialog;
 class QPrinter;
 class QWidget;
 
-namespace vst::app {
-struct TOptionFields;
-}
 namespace vst::project {
 class TEditorTabs;
 }
@@ -35,7 +32,6 @@ class TPrintPreviewDialog;
 struct HelpContext {
     project::TEditorTabs& tabs;
     QWidget* window;
-    app::TOptionFields& fields; ///< the web site and the start-up check settings
     QString applicationData;
 };
 
@@ -68,6 +64,11 @@ public:
     std::function<void(const QUrl&)> openUrl;
     /// Shows a dialog modally and returns its result (tests look at it and close it instead).
     std::function<int(QDialog&)> showModal;
+    /// The maker's site (update server and Help pages; empty for the default) and whether the
+    /// start-up checks for updates: the settings "WebSite" and "CheckForUpdatesAtStart", which
+    /// the user sets and the program only reads.
+    QString webSite;
+    bool checkAtStart = true;
     /// Whether "Update Now" downloads and starts an installer (Windows) or opens the download
     /// page; tests switch it on.
     bool offersInstaller = false;

@@ -71,7 +71,7 @@ private:
 } // namespace
 
 TEST_F(HelpCommandsTest, LinksOpenTheSitesPages) {
-    form->fields().fWebSite = "https://site.example";
+    help().webSite = "https://site.example";
     const struct {
         const char* action;
         const char* url;
@@ -113,7 +113,7 @@ TEST_F(HelpCommandsTest, AboutBoxShowsNameVersionLibrariesInTheActiveLanguage) {
 
 TEST_F(HelpCommandsTest, CheckUpdatesShowsTheNewVersionOrSaysThereIsNone) {
     FakeUpdateServer server;
-    form->fields().fWebSite = server.site();
+    help().webSite = server.site();
     QString message;
     onShow = [&](QDialog& d) {
         auto& dialog = dynamic_cast<vst::dialogs::TfrmNewVersion&>(d);
@@ -139,7 +139,7 @@ TEST_F(HelpCommandsTest, CheckUpdatesShowsTheNewVersionOrSaysThereIsNone) {
 
 TEST_F(HelpCommandsTest, UpdateNowRunsOnlyAnInstallerWhoseChecksumMatches) {
     FakeUpdateServer server;
-    form->fields().fWebSite = server.site();
+    help().webSite = server.site();
     help().offersInstaller = true;
     int tag = -1;
     onShow = [&](QDialog& d) {
