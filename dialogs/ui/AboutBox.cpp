@@ -67,6 +67,7 @@ TfrmAboutBox::TfrmAboutBox(
     lblURL = label(this, "lblURL");
     lblURL->setWordWrap(false);
     lblURL->setCursor(Qt::PointingHandCursor);
+    lblURL->setStyleSheet("color: palette(link);");
     lblURL->setFocusPolicy(Qt::StrongFocus);
     lblURL->installEventFilter(this);
     okbutton = new QPushButton(this);
@@ -113,6 +114,12 @@ void TfrmAboutBox::FormShow() {
     lblURL->setAccessibleName(m_site.toString());
     okbutton->setText(Translate("Close"));
     okbutton->setAccessibleName(okbutton->text());
+    // A dialog of fixed width does not grow word-wrapped labels by itself: give each the height
+    // its text needs at that width.
+    const QMargins m = layout()->contentsMargins();
+    for (QLabel* l : { lblCopyright, lblLicence, lblLibraries })
+        l->setMinimumHeight(l->heightForWidth(width() - m.left() - m.right()));
+    adjustSize();
 }
 
 void TfrmAboutBox::showEvent(QShowEvent* event) {
