@@ -87,8 +87,10 @@ SharedImage SharedImage::create(int type, int width, int height, bool withAlpha)
     if (fd < 0) fail("Cannot create shared memory", image.m_name);
     image.m_owner = true;
     const bool sized = ftruncate(fd, off_t(size)) == 0;
-    void* base = sized ? mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                       : MAP_FAILED;
+    // Populated at once: one pass in the kernel costs less than a page fault per 4 KiB later.
+    void* base = sized
+        ? mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
+        : MAP_FAILED;
     close(fd);
     if (base == MAP_FAILED) fail("Cannot map shared memory", image.m_name);
     image.m_base = static_cast<std::uint8_t*>(base);
@@ -105,7 +107,8 @@ SharedImage SharedImage::attach(const QString& name) {
     struct stat st { };
     void* base = MAP_FAILED;
     if (fstat(fd, &st) == 0 && std::size_t(st.st_size) >= sizeof(SharedImageHeader))
-        base = mmap(nullptr, std::size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        base = mmap(nullptr, std::size_t(st.st_size), PROT_READ | PROT_WRITE,
+            MAP_SHARED | MAP_POPULATE, fd, 0);
     close(fd);
     if (base == MAP_FAILED) fail("Cannot map shared memory", name);
     image.m_base = static_cast<std::uint8_t*>(base);
