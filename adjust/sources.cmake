@@ -8,3 +8,10 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/adjust/PresetFiles.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PresetVariants.cpp
 )
+# The plug-in filter host: listing, shared-memory hand-over and the helper process.
+target_sources(vst_core PRIVATE
+    ${CMAKE_SOURCE_DIR}/adjust/PluginFolder.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/PluginHandOver.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/PluginRunner.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/SharedImage.cpp
+)

@@ -7,6 +7,7 @@
 #include "app/ui/MessageDlg.h"
 #include "app/ui/SingleInstance.h"
 #include "app/ui/Style.h"
+#include "dialogs/ui/HelpActions.h"
 #include "project/ProjectFormat.h"
 
 #include <QApplication>
@@ -21,11 +22,6 @@ QString storedLanguage() {
     auto store = vst::app::openSettingsStore();
     return vst::app::settingsKeyExists(*store) ? store->value("CurrentLanguage").toString()
                                                : QString();
-}
-
-/// The start-up update check; it lives in its own unit once built. True lets start-up go on.
-bool runStartupUpdateCheck() {
-    return true;
 }
 
 } // namespace
@@ -59,11 +55,13 @@ int main(int argc, char** argv) {
         ShowMessage(Translate("Unable to create directory:") + "\r\n" + dataFolder);
         return 1;
     }
-    if (!runStartupUpdateCheck()) return 0;
     vst::project::registerProjectFormat();
 
     TRovazEvaderurMainForm form(file);
     instance.listen([&form](const InstanceMessage& m) { form.handleInstanceMessage(m); });
     form.show();
+    // Off the interface thread: an unreachable server never holds up the window. Choosing to
+    // install the new version ends the program so that the installer can replace it.
+    form.help().checkForUpdatesAtStart([&form] { form.close(); });
     return app.exec();
 }

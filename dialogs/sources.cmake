@@ -26,3 +26,11 @@ target_sources(vst_core PRIVATE
     dialogs/ImageInfoRows.cpp
     dialogs/RawImportOptions.cpp
 )
+# The update check, the web pages, printing layout and the About box's notices.
+target_sources(vst_core PRIVATE
+    dialogs/LibraryNotices.cpp
+    dialogs/PrintLayout.cpp
+    dialogs/UpdateCheck.cpp
+    dialogs/WebSite.cpp
+)
+target_link_libraries(vst_core PRIVATE CURL::libcurl)

@@ -52,6 +52,8 @@ public:
     /// Runs `job` (computing on a worker thread; a long one shows progress while the window
     /// keeps drawing) and commits it with `caption`; then refreshes.
     void runJob(project::VariantView& view, LayerJob& job, const QString& caption);
+    /// Redraws `view` and refreshes the history list and the commands after a change.
+    void refresh(project::VariantView& view);
 
     /// The previews dialog; tests answer in its place (none: Cancel).
     std::function<std::optional<ie::ImageEffect>(const ie::Bitmap&, const PreviewsRequest&)>
@@ -70,7 +72,6 @@ private:
     void dialogFlow(project::VariantView& view, const AdjustAction& a,
         const std::vector<int>& layers, const ie::Bitmap& picture);
     void directFlow(const QString& caption, const LayerOperation& op, bool correctFormat = false);
-    void refresh(project::VariantView& view);
 
     AdjustContext m_ctx;
 };

@@ -13,3 +13,4 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/adjust/ui/PreviewRenderer.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/PreviewsDialog.cpp
 )
+target_sources(vst_shell PRIVATE ${CMAKE_SOURCE_DIR}/adjust/ui/PluginController.cpp)

@@ -206,6 +206,7 @@ void TRovazEvaderurMainForm::connectActions() {
     connectFileActions();
     connectAiActions();
     connectAuxiliaryActions();
+    connectHelpActions();
     on("ActionImageDuplicate", [this] { m_tabs->ActionImageDuplicateExecute(); });
     on("ActionClose", [this] { m_tabs->ActionCloseExecute(); });
     on("ActionCloseAll", [this] { m_tabs->ActionCloseAllExecute(); });

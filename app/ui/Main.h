@@ -27,6 +27,7 @@ namespace vst::dialogs {
 class TAuxiliaryActions;
 class TFormCullAndOpenDialog;
 class TFormNewImage;
+class THelpActions;
 } // namespace vst::dialogs
 
 namespace vst::project {
@@ -45,6 +46,7 @@ class TToolController;
 } // namespace vst::tools
 namespace vst::adjust {
 class TAdjustController;
+class TPluginController;
 class TPresetsController;
 } // namespace vst::adjust
 namespace vst::ai::ui {
@@ -160,6 +162,10 @@ public:
     /// The Colors and Filters commands, and the presets.
     adjust::TAdjustController& adjustments() { return *m_adjust; }
     adjust::TPresetsController& presets() { return *m_presets; }
+    /// The "Third-Party" submenu of plug-in filters.
+    adjust::TPluginController& plugins() { return *m_plugins; }
+    /// The Help menu, the update check and printing.
+    dialogs::THelpActions& help() { return *m_help; }
     /// The Generative AI commands.
     ai::ui::TAIEditActions& aiActions() { return *m_ai; }
     /// Image information, compare, hidden text, encryption and the RAW import dialog.
@@ -223,6 +229,7 @@ private:
     void connectAuxiliaryActions();
     /// A batch of files starts: its first RAW file asks for its options again.
     void startFileBatch();
+    void connectHelpActions();
     void applyWindowPlacement();
     void loadSettings();
     void saveSettings();
@@ -245,6 +252,8 @@ private:
     tools::TFormLibrary* m_library = nullptr;
     adjust::TAdjustController* m_adjust = nullptr;
     adjust::TPresetsController* m_presets = nullptr;
+    adjust::TPluginController* m_plugins = nullptr;
+    dialogs::THelpActions* m_help = nullptr;
     ai::ui::TAIEditActions* m_ai = nullptr;
     dialogs::TAuxiliaryActions* m_aux = nullptr;
     QString m_settingsStoppedAt;

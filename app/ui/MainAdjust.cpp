@@ -1,8 +1,10 @@
 // The main window's Colors and Filters commands and presets: their controllers, actions, the
-// "Apply Preset" submenu and the variants panel's preset buttons.
+// "Apply Preset" submenu, the "Third-Party" plug-in submenu and the variants panel's preset
+// buttons.
 #include "app/ui/Main.h"
 
 #include "adjust/ui/AdjustController.h"
+#include "adjust/ui/PluginController.h"
 #include "adjust/ui/PresetsController.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantsController.h"
@@ -17,6 +19,10 @@ void TRovazEvaderurMainForm::buildAdjustCommands() {
     m_adjust = new adjust::TAdjustController(adjust::AdjustContext { *m_tabs, this,
         [this] { m_rightPanel->UpdateHistoryList(); }, [this] { UpdateButtonStatus(); } });
     m_adjust->connectActions([this](const QString& name) { return action(name); });
+    m_plugins = new adjust::TPluginController(
+        adjust::PluginContext { *m_tabs, this, *m_adjust, m_folders.samples + "/filters_x64" },
+        action("ActionFilterThirdParty")->menu(), this);
+    m_plugins->UpdateThirdPartyFiltersList();
     m_presets = new adjust::TPresetsController(
         adjust::PresetsContext { *m_tabs, m_rightPanel->variants(), *m_adjust, this,
             m_folders.samples, QDir(m_folders.installation).filePath("examples/photo.jpg"),

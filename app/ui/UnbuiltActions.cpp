@@ -17,8 +17,6 @@ const QStringList& notBuiltYet() {
         "btnPathTool",
         "btnMeasureTool",
         // File
-        "ActionPrinterSetup",
-        "ActionPrinterPreview",
         "ActionSelectScanner",
         "ActionAcquire",
         // Edit
@@ -65,15 +63,6 @@ const QStringList& notBuiltYet() {
         "ActionLayerTransform_Perspective",
         "ActionLayerConvertToPolyline",
         "ActionLayerChangePosition",
-        // Filters
-        "ActionFilterThirdParty",
-        // Help
-        "ActionOnlineManual",
-        "ActionCheckForUpdates",
-        "ActionContactUs",
-        "ActionVisitWebsite",
-        "ActionDonate",
-        "ActionAbout",
     };
     return names;
 }

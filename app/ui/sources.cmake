@@ -10,6 +10,7 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/app/ui/MainClose.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainFileActions.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainAiActions.cpp
+    ${CMAKE_SOURCE_DIR}/app/ui/MainHelpActions.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainTranslate.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainStatus.cpp
     ${CMAKE_SOURCE_DIR}/app/ui/MainMenu.cpp

@@ -18,3 +18,12 @@ target_sources(vst_shell PRIVATE
     dialogs/ui/ImageInfoDialog.cpp
     dialogs/ui/RAWImportDialog.cpp
 )
+# Help, About, printing and the new-version dialog.
+target_sources(vst_shell PRIVATE
+    dialogs/ui/AboutBox.cpp
+    dialogs/ui/HelpActions.cpp
+    dialogs/ui/NewVersionDialog.cpp
+    dialogs/ui/PrintedPage.cpp
+    dialogs/ui/PrintPreviewDialog.cpp
+)
+target_link_libraries(vst_shell PUBLIC Qt6::PrintSupport)
