@@ -247,7 +247,22 @@ void Selection::selectMagicWand(
     if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
     const int tol = std::clamp(tolerance, 0, 100) * 255 / 100;
     const Rgba seed = image.pixel(sx, sy);
+    // 8-bit RGB and RGBA rows are read in place; other formats go through the pixel accessor.
+    const PixelFormat format = image.pixelFormat();
+    const int bpp = format == PixelFormat::Rgb24 ? 3 : format == PixelFormat::Rgba32 ? 4 : 0;
+    std::vector<const std::uint8_t*> rows(bpp ? std::size_t(h) : 0);
+    for (int y = 0; y < int(rows.size()); ++y)
+        rows[std::size_t(y)] = image.scanline(y);
+    std::uint8_t seedBytes[4] = { 0, 0, 0, 255 };
+    if (bpp) std::memcpy(seedBytes, rows[std::size_t(sy)] + sx * bpp, std::size_t(bpp));
+    const bool alphaPlane = image.hasAlphaPlane();
     auto similar = [&](int x, int y) {
+        if (bpp) {
+            const std::uint8_t* p = rows[std::size_t(y)] + x * bpp;
+            for (int c = 0; c < bpp; ++c)
+                if (std::abs(p[c] - seedBytes[c]) > tol) return false;
+            return !alphaPlane || std::abs(image.alphaLine(y)[x] - seed.a) <= tol;
+        }
         const Rgba c = image.pixel(x, y);
         return std::abs(c.r - seed.r) <= tol && std::abs(c.g - seed.g) <= tol
             && std::abs(c.b - seed.b) <= tol && std::abs(c.a - seed.a) <= tol;
