@@ -297,11 +297,13 @@ void TToolController::buildShapeCard(QWidget* card) {
             });
         updateVectorCardStates();
     });
-    b.color("btnShapeColor2", "", f.fCurrentShapeFillColor2, [this] {
+    QToolButton* second = b.color("btnShapeColor2", "", f.fCurrentShapeFillColor2, [this] {
         applyCardEdit(Tool::Shape,
             [this](ie::Layer& l) { l.fillColor2 = colorOf(m_ctx.fields.fCurrentShapeFillColor2); });
         updateVectorCardStates();
     });
+    m_bindings.translators.push_back(
+        [second] { second->setAccessibleName(Translate("Colors") + " 2"); });
     b.list("cmbShapeGradient", "Gradient:", gradientNames(), f.fCurrentShapeGradient, true, [this] {
         applyCardEdit(Tool::Shape, [this](ie::Layer& l) {
             l.fillGradient = ie::GradientKind(m_ctx.fields.fCurrentShapeGradient);
