@@ -278,28 +278,41 @@ void Selection::selectMagicWand(
         });
     } else {
         // Scanline flood fill: each stack entry is a seed pixel whose run is filled at once.
-        std::vector<std::pair<int, int>> stack { { sx, sy } };
-        while (!stack.empty()) {
-            auto [x, y] = stack.back();
-            stack.pop_back();
-            std::uint8_t* row = shape.mutableScanline(y);
-            if (row[x]) continue;
-            int l = x, r = x;
-            while (l > 0 && !row[l - 1] && similar(l - 1, y))
-                --l;
-            while (r < w - 1 && !row[r + 1] && similar(r + 1, y))
-                ++r;
-            std::memset(row + l, 255, r - l + 1);
-            for (int ny : { y - 1, y + 1 }) {
-                if (ny < 0 || ny >= h) continue;
-                const std::uint8_t* nrow = shape.scanline(ny);
-                bool inRun = false;
-                for (int nx = l; nx <= r; ++nx) {
-                    const bool ok = !nrow[nx] && similar(nx, ny);
-                    if (ok && !inRun) stack.push_back({ nx, ny });
-                    inRun = ok;
+        const auto fill = [&](const auto& like) {
+            std::vector<std::pair<int, int>> stack { { sx, sy } };
+            while (!stack.empty()) {
+                auto [x, y] = stack.back();
+                stack.pop_back();
+                std::uint8_t* row = shape.mutableScanline(y);
+                if (row[x]) continue;
+                int l = x, r = x;
+                while (l > 0 && !row[l - 1] && like(l - 1, y))
+                    --l;
+                while (r < w - 1 && !row[r + 1] && like(r + 1, y))
+                    ++r;
+                std::memset(row + l, 255, std::size_t(r - l + 1));
+                for (int ny : { y - 1, y + 1 }) {
+                    if (ny < 0 || ny >= h) continue;
+                    const std::uint8_t* nrow = shape.scanline(ny);
+                    bool inRun = false;
+                    for (int nx = l; nx <= r; ++nx) {
+                        const bool ok = !nrow[nx] && like(nx, ny);
+                        if (ok && !inRun) stack.push_back({ nx, ny });
+                        inRun = ok;
+                    }
                 }
             }
+        };
+        if (bpp == 3 && !alphaPlane) {
+            // The common photo: three bytes compared in place, no per-pixel branching on format.
+            const int s0 = seedBytes[0], s1 = seedBytes[1], s2 = seedBytes[2];
+            fill([&](int x, int y) {
+                const std::uint8_t* p = rows[std::size_t(y)] + x * 3;
+                return std::abs(p[0] - s0) <= tol && std::abs(p[1] - s1) <= tol
+                    && std::abs(p[2] - s2) <= tol;
+            });
+        } else {
+            fill(similar);
         }
     }
     combine(shape, { 0, 0, w, h }, mode);
