@@ -148,8 +148,15 @@ void Selection::combine(const Bitmap& shape, const Rect& shapeRect, SelectionMod
     if (m_width <= 0 || m_height <= 0) throw Error("The selection has no canvas");
     if (mode == SelectionMode::New) clear();
     if (mode == SelectionMode::Subtract && isEmpty()) return;
-    ensureMask();
     const Rect canvas { 0, 0, m_width, m_height };
+    if (mode == SelectionMode::New && shapeRect == canvas && shape.width() == m_width
+        && shape.height() == m_height && shape.pixelFormat() == PixelFormat::Gray8) {
+        // A new canvas-sized shape is the mask itself: shared, not copied into a fresh one.
+        m_mask = shape;
+        updateBounds();
+        return;
+    }
+    ensureMask();
     const Rect r = shapeRect.intersected(canvas);
     if (mode == SelectionMode::Intersect) {
         for (int y = 0; y < m_height; ++y) {
