@@ -125,7 +125,12 @@ void TToolController::applyCardEdit(Tool tool, const std::function<void(ie::Laye
 void TToolController::buildTextCard(QWidget* card) {
     app::TOptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
-    const QStringList fonts = QFontDatabase::families();
+    QStringList fonts = QFontDatabase::families();
+    // The stored names stay choosable where that font is missing: Qt draws them with its
+    // nearest substitute instead of the list falling back to whatever font sorts first.
+    for (const QString& stored :
+        { f.fCurrentText_FormattedFontName, f.fCurrentText_HeaderFontName })
+        if (!fonts.contains(stored)) fonts.prepend(stored);
     QStackedWidget* sub = b.subcards("cbTextType", 2, f.fCurrentTextType);
     {
         QWidget* head = sub->widget(0);
