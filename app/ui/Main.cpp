@@ -1,5 +1,6 @@
 #include "app/ui/Main.h"
 
+#include "adjust/ui/AdjustController.h"
 #include "ai/ui/AIEditActions.h"
 #include "app/AppFolders.h"
 #include "app/SamplesFolder.h"
@@ -23,6 +24,7 @@
 #include "tools/ui/FormLibrary.h"
 #include "tools/ui/LayerMenuActions.h"
 #include "tools/ui/LayersController.h"
+#include "tools/ui/SelectionActions.h"
 #include "tools/ui/ToolController.h"
 
 #include <QActionGroup>
@@ -192,6 +194,18 @@ void TRovazEvaderurMainForm::buildTools() {
             [this] { ActionFullScreenExecute(); }, [this] { m_rightPanel->UpdateHistoryList(); },
             [](const QString& message) {
                 TranslatedMessageDlg(message, TMsgDlgType::mtError, mbOK);
+            } });
+    m_tools->AddPropsEditedRecordToHistory
+        = [this] { m_rightPanel->history().AddPropsEditedRecordToHistory(); };
+    connect(action("ActionLayerConvertToPolyline"), &QAction::triggered, this,
+        [this] { m_tools->ActionLayerConvertToPolylineExecute(); });
+    m_selection = new tools::TSelectionActions(this,
+        tools::SelectionContext { *m_tabs, m_fields, *m_tools,
+            [this](const QString& n) { return action(n); }, [this] { UpdateButtonStatus(); },
+            [this] { m_rightPanel->UpdateHistoryList(); }, [this] { m_layers->refresh(); },
+            [this] { return m_adjust->CheckNonImageLayersAndAskToRasterize(true, 0); },
+            [this] {
+                if (isInFullScreen()) SetFullScreen(false);
             } });
 }
 

@@ -42,6 +42,7 @@ namespace vst::tools {
 class TFormLibrary;
 class TLayerMenuActions;
 class TLayersController;
+class TSelectionActions;
 class TToolController;
 } // namespace vst::tools
 namespace vst::adjust {
@@ -175,6 +176,8 @@ public:
     /// The Layers panel and the Layer menu's commands.
     tools::TLayersController& layers() { return *m_layers; }
     tools::TLayerMenuActions& layerActions() { return *m_layerActions; }
+    /// The Edit menu's selection and clipboard commands.
+    tools::TSelectionActions& selectionActions() { return *m_selection; }
     QAction* action(const QString& name) const;
     TOptionFields& fields() { return m_fields; }
     RecentFiles& recentFiles() { return m_recent; }
@@ -267,6 +270,7 @@ private:
     tools::TLayersController* m_layers = nullptr;
     tools::TLayerMenuActions* m_layerActions = nullptr;
     tools::TToolController* m_tools = nullptr;
+    tools::TSelectionActions* m_selection = nullptr;
     QWidget* panBackground = nullptr;
     QWidget* panStartScreen = nullptr;
     QLabel* lblGettingStarted = nullptr;

@@ -10,6 +10,7 @@
 #include "layers/PolylineLayer.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/VariantView.h"
+#include "tools/ui/ClipboardImage.h"
 #include "tools/ui/ToolController.h"
 
 #include <QAbstractButton>
@@ -50,14 +51,14 @@ const QStringList& namesNeedingView() {
         "ActionExportAllToFolder", "ActionExportAs", "ActionClearHistory", "lblColorDepth",
         "lblSize", "EdZoom", "btnZoomPresets", "cmbLayersAlign", "chTransformGrips",
         "chLockAspectRatio", "chSnapToGrid", "btAddVersion", "btnCreateVersionsUsingPresets",
-        "ActionSelectAll", "ActionBlend", "ActionFill", "ActionBorder", "ActionLayerNew0" };
+        "ActionSelectAll", "ActionBlend", "ActionFill", "ActionBorder", "ActionLayerNew0",
+        "ActionDetectObject" };
     return names;
 }
 
 const QStringList& namesNeedingSelection() {
     static const QStringList names { "ActionLayerViaCut", "ActionLayerViaCopy",
-        "ActionDetectObject", "ActionCropToSelection", "ActionDeselect", "ActionInvertSelection",
-        "ActionBlurOutsideSelection0" };
+        "ActionCropToSelection", "ActionInvertSelection", "ActionBlurOutsideSelection0" };
     return names;
 }
 
@@ -189,6 +190,9 @@ void TRovazEvaderurMainForm::UpdateButtonStatus() {
     for (const QString& name : namesNeedingSelection())
         enable(name, a && s.hasSelection);
 
+    // Deselect drops the selection, and without one the layer selection (Esc, then Esc again).
+    enable("ActionDeselect", a && (s.hasSelection || s.selectedLayers > 0));
+
     QAction* undo = action("ActionUndo");
     QAction* redo = action("ActionRedo");
     undo->setText(
@@ -260,7 +264,7 @@ void TRovazEvaderurMainForm::updateClipboardCommands() {
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     for (const char* name : { "ActionCut", "ActionCopy", "ActionClear" })
         setControlEnabled(name, focused);
-    setControlEnabled("ActionPaste", focused && clip && clip->hasImage());
+    setControlEnabled("ActionPaste", focused && tools::clipboardHoldsImage(clip));
 }
 
 void TRovazEvaderurMainForm::disableUnbuiltCommands() {

@@ -148,8 +148,15 @@ void Selection::combine(const Bitmap& shape, const Rect& shapeRect, SelectionMod
     if (m_width <= 0 || m_height <= 0) throw Error("The selection has no canvas");
     if (mode == SelectionMode::New) clear();
     if (mode == SelectionMode::Subtract && isEmpty()) return;
-    ensureMask();
     const Rect canvas { 0, 0, m_width, m_height };
+    if (mode == SelectionMode::New && shapeRect == canvas && shape.width() == m_width
+        && shape.height() == m_height && shape.pixelFormat() == PixelFormat::Gray8) {
+        // A new canvas-sized shape is the mask itself: shared, not copied into a fresh one.
+        m_mask = shape;
+        updateBounds();
+        return;
+    }
+    ensureMask();
     const Rect r = shapeRect.intersected(canvas);
     if (mode == SelectionMode::Intersect) {
         for (int y = 0; y < m_height; ++y) {
@@ -247,7 +254,22 @@ void Selection::selectMagicWand(
     if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
     const int tol = std::clamp(tolerance, 0, 100) * 255 / 100;
     const Rgba seed = image.pixel(sx, sy);
+    // 8-bit RGB and RGBA rows are read in place; other formats go through the pixel accessor.
+    const PixelFormat format = image.pixelFormat();
+    const int bpp = format == PixelFormat::Rgb24 ? 3 : format == PixelFormat::Rgba32 ? 4 : 0;
+    std::vector<const std::uint8_t*> rows(bpp ? std::size_t(h) : 0);
+    for (int y = 0; y < int(rows.size()); ++y)
+        rows[std::size_t(y)] = image.scanline(y);
+    std::uint8_t seedBytes[4] = { 0, 0, 0, 255 };
+    if (bpp) std::memcpy(seedBytes, rows[std::size_t(sy)] + sx * bpp, std::size_t(bpp));
+    const bool alphaPlane = image.hasAlphaPlane();
     auto similar = [&](int x, int y) {
+        if (bpp) {
+            const std::uint8_t* p = rows[std::size_t(y)] + x * bpp;
+            for (int c = 0; c < bpp; ++c)
+                if (std::abs(p[c] - seedBytes[c]) > tol) return false;
+            return !alphaPlane || std::abs(image.alphaLine(y)[x] - seed.a) <= tol;
+        }
         const Rgba c = image.pixel(x, y);
         return std::abs(c.r - seed.r) <= tol && std::abs(c.g - seed.g) <= tol
             && std::abs(c.b - seed.b) <= tol && std::abs(c.a - seed.a) <= tol;
@@ -263,28 +285,41 @@ void Selection::selectMagicWand(
         });
     } else {
         // Scanline flood fill: each stack entry is a seed pixel whose run is filled at once.
-        std::vector<std::pair<int, int>> stack { { sx, sy } };
-        while (!stack.empty()) {
-            auto [x, y] = stack.back();
-            stack.pop_back();
-            std::uint8_t* row = shape.mutableScanline(y);
-            if (row[x]) continue;
-            int l = x, r = x;
-            while (l > 0 && !row[l - 1] && similar(l - 1, y))
-                --l;
-            while (r < w - 1 && !row[r + 1] && similar(r + 1, y))
-                ++r;
-            std::memset(row + l, 255, r - l + 1);
-            for (int ny : { y - 1, y + 1 }) {
-                if (ny < 0 || ny >= h) continue;
-                const std::uint8_t* nrow = shape.scanline(ny);
-                bool inRun = false;
-                for (int nx = l; nx <= r; ++nx) {
-                    const bool ok = !nrow[nx] && similar(nx, ny);
-                    if (ok && !inRun) stack.push_back({ nx, ny });
-                    inRun = ok;
+        const auto fill = [&](const auto& like) {
+            std::vector<std::pair<int, int>> stack { { sx, sy } };
+            while (!stack.empty()) {
+                auto [x, y] = stack.back();
+                stack.pop_back();
+                std::uint8_t* row = shape.mutableScanline(y);
+                if (row[x]) continue;
+                int l = x, r = x;
+                while (l > 0 && !row[l - 1] && like(l - 1, y))
+                    --l;
+                while (r < w - 1 && !row[r + 1] && like(r + 1, y))
+                    ++r;
+                std::memset(row + l, 255, std::size_t(r - l + 1));
+                for (int ny : { y - 1, y + 1 }) {
+                    if (ny < 0 || ny >= h) continue;
+                    const std::uint8_t* nrow = shape.scanline(ny);
+                    bool inRun = false;
+                    for (int nx = l; nx <= r; ++nx) {
+                        const bool ok = !nrow[nx] && like(nx, ny);
+                        if (ok && !inRun) stack.push_back({ nx, ny });
+                        inRun = ok;
+                    }
                 }
             }
+        };
+        if (bpp == 3 && !alphaPlane) {
+            // The common photo: three bytes compared in place, no per-pixel branching on format.
+            const int s0 = seedBytes[0], s1 = seedBytes[1], s2 = seedBytes[2];
+            fill([&](int x, int y) {
+                const std::uint8_t* p = rows[std::size_t(y)] + x * 3;
+                return std::abs(p[0] - s0) <= tol && std::abs(p[1] - s1) <= tol
+                    && std::abs(p[2] - s2) <= tol;
+            });
+        } else {
+            fill(similar);
         }
     }
     combine(shape, { 0, 0, w, h }, mode);

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ie {
 
@@ -377,7 +378,22 @@ void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (m_interaction) m_interaction->mouseDoubleClick(*this, toolEvent(*event));
 }
 
+bool ImageView::event(QEvent* event) {
+    // An interaction in the middle of an edit (a polygon, a clone source) takes Esc before a
+    // menu shortcut on Esc (Deselect) does.
+    if (event->type() == QEvent::ShortcutOverride && m_interaction) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && m_interaction->keyPress(*this, *key)) {
+            m_escapeTaken = true;
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void ImageView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && std::exchange(m_escapeTaken, false)) return;
     if (m_interaction && m_interaction->keyPress(*this, *event)) return;
     QAbstractScrollArea::keyPressEvent(event);
 }

@@ -162,6 +162,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     ToolEvent toolEvent(const QMouseEvent& event) const;
@@ -197,6 +198,7 @@ private:
     QTimer m_antsTimer;
     int m_antsPhase = 0;
     bool m_updatingBars = false;
+    bool m_escapeTaken = false; // the interaction took an Esc before the menu's shortcut could
     std::unique_ptr<QPainterPath> m_outline; // selection outline in canvas pixels
 };
 

@@ -127,6 +127,7 @@ void SelectionInteraction::apply(ImageView& view, SelectionMode mode) {
         break;
     }
     }
+    if (m_feather > 0) sel.feather(m_feather);
     edit.commit();
     emit view.selectionChanged();
     emit view.userInteraction(UserInteractionEvent::SelectionDone, 0);

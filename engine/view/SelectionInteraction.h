@@ -33,6 +33,8 @@ public:
     SelectionTool tool() const { return m_tool; }
     /// The mode used without modifier keys (New unless a tool panel says otherwise).
     void setBaseMode(SelectionMode mode) { m_baseMode = mode; }
+    /// Softens the edge of each finished selection by `radius` pixels (0 keeps it hard).
+    void setFeather(double radius) { m_feather = radius; }
 
     QString name() const override;
     void deactivate(ImageView& view) override;
@@ -55,6 +57,7 @@ private:
     SelectionTool m_tool;
     SelectionMode m_baseMode = SelectionMode::New;
     SelectionMode m_mode = SelectionMode::New;
+    double m_feather = 0;
     bool m_dragging = false;
     Grip m_grip = Grip::None;
     QPointF m_start, m_current; // canvas

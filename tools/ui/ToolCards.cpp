@@ -58,6 +58,12 @@ void TToolController::buildCards() {
         { Tool::Eraser, &TToolController::buildEraserCard },
         { Tool::Fill, &TToolController::buildFillCard },
         { Tool::ColorPicker, &TToolController::buildColorPickerCard },
+        { Tool::Select, &TToolController::buildSelectCard },
+        { Tool::Text, &TToolController::buildTextCard },
+        { Tool::Shape, &TToolController::buildShapeCard },
+        { Tool::Line, &TToolController::buildLineCard },
+        { Tool::Polyline, &TToolController::buildPolylineCard },
+        { Tool::Path, &TToolController::buildPathCard },
     };
     for (const ToolInfo& t : toolTable()) {
         QWidget* card = newCard(t.tool);

@@ -18,6 +18,7 @@
 #include "view/NavigationInteractions.h"
 #include "view/SelectionInteraction.h"
 #include "view/StrokePainters.h"
+#include "view/TextEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -172,8 +173,10 @@ void TToolController::UpdateTabsOfPageControlLeftTop(QWidget* card) {
 
 void TToolController::btnToolClick(Tool tool) {
     QWidget* card = m_cardOf[std::size_t(tool)];
+    if (tool != Tool::Text) endTextEditor();
     m_ctx.SkipChangeEvent = true;
     m_active = tool;
+    readVectorFields(tool);
     m_buttons[std::size_t(tool)]->setChecked(true);
     m_cards->setCurrentWidget(card);
     m_bindings.fill();
@@ -262,8 +265,14 @@ void TToolController::configureView(Tool tool, project::VariantView& variant) {
         cmbZoomChange(m_zoomMode);
         break;
     case Tool::Select:
-        view->setInteraction(
-            std::make_unique<ie::SelectionInteraction>(ie::SelectionTool::Rectangle));
+        configureSelect(*view);
+        break;
+    case Tool::Text:
+    case Tool::Shape:
+    case Tool::Line:
+    case Tool::Polyline:
+    case Tool::Path:
+        configureVector(tool, *view);
         break;
     case Tool::Pencil:
         paint("pencil", [s = pencilSettings(f)] {

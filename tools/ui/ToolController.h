@@ -14,6 +14,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QCheckBox;
 class QDockWidget;
 class QLabel;
 class QMainWindow;
@@ -22,6 +23,8 @@ class QToolButton;
 
 namespace ie {
 class ImageView;
+class Layer;
+class TextLayerEditor;
 enum class UserInteractionEvent;
 } // namespace ie
 
@@ -92,6 +95,23 @@ public:
     /// What the last brush build could not read (empty when all files were there).
     const QString& missingBrushFile() const { return m_missingFile; }
     QStackedWidget* pcControls() const { return m_cards; }
+    /// The vector cards' buttons and the in-place text editor's hand-over.
+    void btnEditTextClick();
+    void btnFinish1Click();
+    void btnPolylinefromPathClick();
+    void btnSelectionfromPathClick();
+    /// The Layer menu's "Convert to Polyline" on the selected shapes and polylines.
+    void ActionLayerConvertToPolylineExecute();
+    void ImageEnActivateTextEditor();
+    void ImageEnDeactivateTextEditor(bool rich);
+    void RichEditorTextValuesToCurrentFormattedTextValues();
+    bool isCurrentLayerAPath() const;
+    /// The open in-place text editor, if any.
+    ie::TextLayerEditor* textEditor() const { return m_textEditor.get(); }
+    /// Closes the in-place text editor, writing its text back; false when none was open.
+    bool endTextEditor();
+    /// Records the merged properties step before a card edit changes layers.
+    std::function<void()> AddPropsEditedRecordToHistory;
     /// Asks for a colour (tests script it).
     std::function<std::optional<app::TColor>(app::TColor)> pickColor;
 
@@ -112,6 +132,36 @@ private:
     void buildFillCard(QWidget* card);
     void buildColorPickerCard(QWidget* card);
     void buildUnbuiltCard(QWidget* card);
+    void buildSelectCard(QWidget* card);
+    /// The Select card's handlers: the selection shape (presses the Select tool) and the magic
+    /// wand's tolerance (written to the active view whatever the tool).
+    void cmbSelectToolChange();
+    void edtSelect_ToleranceChange();
+    void configureSelect(ie::ImageView& view);
+    // The vector tools (VectorCards.cpp).
+    void buildTextCard(QWidget* card);
+    void buildShapeCard(QWidget* card);
+    void buildLineCard(QWidget* card);
+    void buildPolylineCard(QWidget* card);
+    void buildPathCard(QWidget* card);
+    QCheckBox* cardCheck(CardBuilder& b, QWidget* card, const char* name, const char* text,
+        bool& field, std::function<void()> onValue);
+    QWidget* styleButtons(CardBuilder& b, QWidget* card, const char* prefix, app::TFontStyle& field,
+        std::function<void()> onValue);
+    void effectsButton(CardBuilder& b, const char* name);
+    void triggerAction(const QString& name);
+    /// A card edit of `tool`'s card: applied to the selected layers of its kind while the tool
+    /// is active, after one properties record in the history.
+    void applyCardEdit(Tool tool, const std::function<void(ie::Layer&)>& change);
+    void formattedEdit();
+    void updateVectorCardStates();
+    void paintGradientLists();
+    std::unique_ptr<ie::Layer> newVectorLayer(Tool tool) const;
+    void configureVector(Tool tool, ie::ImageView& view);
+    void layerMade(Tool tool, ie::ImageView& view, int index);
+    /// Reads the first selected layer of the tool's kind into the fields.
+    void readVectorFields(Tool tool);
+    void startTextEditor(ie::ImageView& view, int index);
     void updateBrushControls();
     /// The Position card shows the view's own layer options.
     void readPositionCard();
@@ -144,6 +194,11 @@ private:
     int m_replaceWith = 0;
     int m_replaceTolerance = 10;
     app::TColor m_replaceColor = 0x0000FF;
+    int m_selectTool = 0;
+    int m_selectMode = 0;
+    int m_selectFeather = 0;
+    int m_selectTolerance = 15;
+    std::unique_ptr<ie::TextLayerEditor> m_textEditor;
 };
 
 } // namespace vst::tools
