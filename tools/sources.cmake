@@ -6,8 +6,8 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/NameRules.cpp
     ${CMAKE_SOURCE_DIR}/tools/NumericEdit.cpp
     ${CMAKE_SOURCE_DIR}/tools/PaletteFile.cpp
-    ${CMAKE_SOURCE_DIR}/tools/SampleLibrary.cpp
     ${CMAKE_SOURCE_DIR}/tools/PathCommands.cpp
+    ${CMAKE_SOURCE_DIR}/tools/SampleLibrary.cpp
     ${CMAKE_SOURCE_DIR}/tools/SelectionCommands.cpp
     ${CMAKE_SOURCE_DIR}/tools/ToolEngineSettings.cpp
     ${CMAKE_SOURCE_DIR}/tools/ToolTable.cpp
