@@ -7,3 +7,4 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/ToolTable.cpp
 )
 include(${CMAKE_SOURCE_DIR}/tools/layers/layers.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/geometry/geometry.cmake)

@@ -38,10 +38,12 @@ namespace vst::tools {
 class TLayerMenuActions;
 class TLayersController;
 class TToolController;
+class TLayerTransformActions;
 } // namespace vst::tools
 namespace vst::adjust {
 class TAdjustController;
 class TPresetsController;
+class TGeometryController;
 } // namespace vst::adjust
 namespace vst::ai::ui {
 class TAIEditActions;
@@ -144,6 +146,7 @@ public:
     /// The Colors and Filters commands, and the presets.
     adjust::TAdjustController& adjustments() { return *m_adjust; }
     adjust::TPresetsController& presets() { return *m_presets; }
+    adjust::TGeometryController& geometry() { return *m_geometry; }
     /// The Generative AI commands.
     ai::ui::TAIEditActions& aiActions() { return *m_ai; }
     /// Variants, Layers and History on the right.
@@ -151,6 +154,7 @@ public:
     /// The Layers panel and the Layer menu's commands.
     tools::TLayersController& layers() { return *m_layers; }
     tools::TLayerMenuActions& layerActions() { return *m_layerActions; }
+    tools::TLayerTransformActions& layerTransforms() { return *m_layerTransforms; }
     QAction* action(const QString& name) const;
     TOptionFields& fields() { return m_fields; }
     RecentFiles& recentFiles() { return m_recent; }
@@ -224,6 +228,7 @@ private:
     dialogs::TFormCullAndOpenDialog* m_browser = nullptr;
     adjust::TAdjustController* m_adjust = nullptr;
     adjust::TPresetsController* m_presets = nullptr;
+    adjust::TGeometryController* m_geometry = nullptr;
     ai::ui::TAIEditActions* m_ai = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
@@ -234,6 +239,7 @@ private:
     // Children of the window, so they outlive the tabs they watch while it is taken down.
     tools::TLayersController* m_layers = nullptr;
     tools::TLayerMenuActions* m_layerActions = nullptr;
+    tools::TLayerTransformActions* m_layerTransforms = nullptr;
     tools::TToolController* m_tools = nullptr;
     QWidget* panBackground = nullptr;
     QWidget* panStartScreen = nullptr;

@@ -8,6 +8,7 @@
 #include "project/ui/VariantView.h"
 #include "tools/BrushAlongPath.h"
 #include "tools/ToolEngineSettings.h"
+#include "tools/ui/GeometryTools.h"
 #include "tools/ui/SliderPopups.h"
 #include "tools/ui/ToolIcons.h"
 #include "view/ClickToolInteractions.h"
@@ -80,6 +81,7 @@ TToolController::TToolController(QMainWindow& window, ToolContext context)
         return tcolorOf({ std::uint8_t(picked.red()), std::uint8_t(picked.green()),
             std::uint8_t(picked.blue()), 255 });
     };
+    m_geometryTools = std::make_unique<TGeometryTools>(this, m_ctx, *m_host, m_bindings);
     buildButtons();
     buildPanel(window);
     translate();
@@ -244,6 +246,7 @@ void TToolController::configureView(Tool tool, project::VariantView& variant) {
         for (int i = 1; i < doc.layers().count(); ++i)
             doc.layers().layer(i).boxVisible = grips->isChecked();
         view->setInteraction(std::make_unique<ie::LayerInteraction>());
+        variant.keepViewParameters();
         view->updateOverlays();
         break;
     }
@@ -304,7 +307,7 @@ void TToolController::configureView(Tool tool, project::VariantView& variant) {
         break;
     default:
         // A tool whose interaction is not built leaves the view without one.
-        view->setInteraction(nullptr);
+        if (!m_geometryTools->configure(tool, variant)) view->setInteraction(nullptr);
     }
 }
 
