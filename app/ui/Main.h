@@ -146,7 +146,7 @@ public:
     /// The Colors and Filters commands, and the presets.
     adjust::TAdjustController& adjustments() { return *m_adjust; }
     adjust::TPresetsController& presets() { return *m_presets; }
-    adjust::TGeometryController& geometry() { return *m_geometry; }
+    adjust::TGeometryController& imageGeometry() { return *m_geometry; }
     /// The Generative AI commands.
     ai::ui::TAIEditActions& aiActions() { return *m_ai; }
     /// Variants, Layers and History on the right.

@@ -63,10 +63,10 @@ void CropInteraction::cancel(ImageView& view) {
 
 bool CropInteraction::apply(ImageView& view) {
     if (!hasFrame()) return false;
-    const QPolygonF frame = m_frame;
-    m_frame.clear();
     m_drag = Drag::None;
-    if (onApply) onApply(frame);
+    // The owner reads the frame (frameRect()) while it crops; then the frame goes.
+    if (onApply) onApply(m_frame);
+    m_frame.clear();
     changed(view);
     return true;
 }

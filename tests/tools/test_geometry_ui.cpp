@@ -355,7 +355,7 @@ TEST_F(GeometryTest, ImageAndCanvasSizeThroughTheirDialogs) {
     shape->x = 200;
     shape->width = 40;
     doc().layers().add(std::move(shape));
-    adjust::TGeometryController& g = form->geometry();
+    adjust::TGeometryController& g = form->imageGeometry();
     g.runResizeDialog = [](adjust::TfrmResize& d) {
         EXPECT_EQ(d.edWidth->text(), "400");
         d.cmbUnits->setCurrentIndex(2); // inches
@@ -431,7 +431,7 @@ TEST_F(GeometryTest, JourneyStraightenCropResizeAndUndoBack) {
     key(Qt::Key_Return);
     EXPECT_NEAR(double(background().width()) / background().height(), 1.5, 0.01);
 
-    form->geometry().runResizeDialog = [](adjust::TfrmResize& d) {
+    form->imageGeometry().runResizeDialog = [](adjust::TfrmResize& d) {
         d.cmbUnits->setCurrentIndex(0);
         emit d.cmbUnits->activated(0);
         d.edWidth->setText("50");
