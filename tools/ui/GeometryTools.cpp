@@ -457,6 +457,14 @@ bool TGeometryTools::configure(Tool tool, project::VariantView& variant) {
         return true;
     }
     case Tool::Measure: {
+        // The units start at the rulers' unit.
+        if (!std::exchange(m_measureUnitSet, true)) {
+            m_measureUnit = std::clamp(m_ctx.fields.fCurrentShowRulersUnits, 0, 3);
+            const bool skip = std::exchange(m_ctx.SkipChangeEvent, true);
+            if (auto* units = qobject_cast<QComboBox*>(control("cmbMeasureUnits")))
+                units->setCurrentIndex(m_measureUnit);
+            m_ctx.SkipChangeEvent = skip;
+        }
         const auto kind = ie::MeasureKind(std::clamp(m_ctx.fields.fCurrentMeasure, 0, 2));
         if (!measure() || measure()->kind() != kind) {
             auto m = std::make_unique<ie::MeasureInteraction>(kind);

@@ -92,6 +92,7 @@ private:
     int m_warpType = 0;
     int m_gripIndex = 2;
     int m_measureUnit = 0;
+    bool m_measureUnitSet = false;
     QComboBox* cmbCropAspect = nullptr;
     QLineEdit* edCropAspectW = nullptr;
     QLineEdit* edCropAspectH = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace ie::proc {
 
@@ -56,18 +57,37 @@ double cubic(double t) {
     return 0;
 }
 
+// The source's rows looked up once: a strip lookup per sample would cost a division each.
+struct Source {
+    std::vector<const u8*> rows, alpha;
+    int w = 0, h = 0;
+    explicit Source(const Bitmap& b)
+        : w(b.width())
+        , h(b.height()) {
+        rows.resize(std::size_t(h));
+        for (int y = 0; y < h; ++y)
+            rows[std::size_t(y)] = b.scanline(y);
+        if (b.hasAlphaPlane()) {
+            alpha.resize(std::size_t(h));
+            for (int y = 0; y < h; ++y)
+                alpha[std::size_t(y)] = b.alphaLine(y);
+        }
+    }
+    const u8* row(int y) const { return rows[std::size_t(y)]; }
+    const u8* alphaRow(int y) const { return alpha[std::size_t(y)]; }
+};
+
 // Reads one pixel's C samples at source position (u, v) (pixel centres at .5) into out; false
 // when the position lies outside the image.
 template <int C>
-bool sample(const Bitmap& src, const Plane* alpha, double u, double v, Interpolation how, u8* out,
-    u8* outAlpha) {
-    const int w = src.width(), h = src.height();
+bool sample(const Source& src, double u, double v, Interpolation how, u8* out, u8* outAlpha) {
+    const int w = src.w, h = src.h;
     if (u < 0 || v < 0 || u > w || v > h) return false;
     const double fx = u - 0.5, fy = v - 0.5;
     if (how == Interpolation::Nearest) {
         const int x = std::clamp(int(u), 0, w - 1), y = std::clamp(int(v), 0, h - 1);
-        std::copy_n(src.scanline(y) + std::size_t(x) * C, C, out);
-        if (outAlpha) *outAlpha = alpha->row(y)[x];
+        std::copy_n(src.row(y) + std::size_t(x) * C, C, out);
+        if (outAlpha) *outAlpha = src.alphaRow(y)[x];
         return true;
     }
     const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
@@ -76,16 +96,16 @@ bool sample(const Bitmap& src, const Plane* alpha, double u, double v, Interpola
         const int ax = std::clamp(x0, 0, w - 1), bx = std::clamp(x0 + 1, 0, w - 1);
         const int ay = std::clamp(y0, 0, h - 1), by = std::clamp(y0 + 1, 0, h - 1);
         const int wx = int(tx * 256 + 0.5), wy = int(ty * 256 + 0.5);
-        const u8* r0 = src.scanline(ay);
-        const u8* r1 = src.scanline(by);
+        const u8* r0 = src.row(ay);
+        const u8* r1 = src.row(by);
         for (int c = 0; c < C; ++c) {
             const int top = r0[ax * C + c] * (256 - wx) + r0[bx * C + c] * wx;
             const int bottom = r1[ax * C + c] * (256 - wx) + r1[bx * C + c] * wx;
             out[c] = u8((top * (256 - wy) + bottom * wy + 32768) >> 16);
         }
         if (outAlpha) {
-            const u8* a0 = alpha->row(ay);
-            const u8* a1 = alpha->row(by);
+            const u8* a0 = src.alphaRow(ay);
+            const u8* a1 = src.alphaRow(by);
             const int top = a0[ax] * (256 - wx) + a0[bx] * wx;
             const int bottom = a1[ax] * (256 - wx) + a1[bx] * wx;
             *outAlpha = u8((top * (256 - wy) + bottom * wy + 32768) >> 16);
@@ -102,8 +122,8 @@ bool sample(const Bitmap& src, const Plane* alpha, double u, double v, Interpola
     }
     double acc[C + 1] = {};
     for (int j = 0; j < 4; ++j) {
-        const u8* row = src.scanline(ys[j]);
-        const u8* arow = outAlpha ? alpha->row(ys[j]) : nullptr;
+        const u8* row = src.row(ys[j]);
+        const u8* arow = outAlpha ? src.alphaRow(ys[j]) : nullptr;
         for (int i = 0; i < 4; ++i) {
             const double k = kx[i] * ky[j];
             for (int c = 0; c < C; ++c)
@@ -117,32 +137,65 @@ bool sample(const Bitmap& src, const Plane* alpha, double u, double v, Interpola
     return true;
 }
 
+// Bilinear sample well inside the image at 8.8 fixed-point (ix, iy): no clamping.
+template <int C> inline void bilinearInside(const Source& src, int ix, int iy, u8* out) {
+    const int x0 = ix >> 8, y0 = iy >> 8, wx = ix & 255, wy = iy & 255;
+    const u8* p0 = src.row(y0) + std::size_t(x0) * C;
+    const u8* p1 = src.row(y0 + 1) + std::size_t(x0) * C;
+    for (int c = 0; c < C; ++c) {
+        const int top = p0[c] * (256 - wx) + p0[c + C] * wx;
+        const int bottom = p1[c] * (256 - wx) + p1[c + C] * wx;
+        out[c] = u8((top * (256 - wy) + bottom * wy + 32768) >> 16);
+    }
+}
+
 // Fills the pixels of rows [y0, y1) of `dst` for which `inside` holds from `src` through `m`.
 template <int C, class Inside>
-void warpRows(const Bitmap& src, Bitmap& dst, const Homography& m, Interpolation how,
+void warpRows(const Source& src, Bitmap& dst, const Homography& m, Interpolation how,
     const Rgba& fill, int x0, int x1, int y0, int y1, const Inside& inside) {
-    const Plane* alpha = src.hasAlphaPlane() ? &src.alphaPlane() : nullptr;
+    const bool withAlpha = !src.alpha.empty();
     const bool dstAlpha = dst.hasAlphaPlane();
     const u8 fillPixel[4] = { C == 1 ? u8((fill.r * 77 + fill.g * 150 + fill.b * 29) >> 8) : fill.r,
         fill.g, fill.b, fill.a };
+    // The fast path needs its 2 x 2 taps inside the image.
+    const double maxX = src.w - 1.001, maxY = src.h - 1.001;
+    const bool fast = how == Interpolation::Bilinear && !withAlpha;
+    // Per row: the source positions of the fast path as 8.8 fixed point (-1: the slow path
+    // decides), computed in a loop the compiler can vectorise; the rare others recomputed.
+    std::vector<std::int32_t> ixs, iys;
     for (int y = y0; y < y1; ++y) {
         u8* d = dst.mutableScanline(y);
         u8* da = dstAlpha ? dst.mutableAlphaLine(y) : nullptr;
         const double py = y + 0.5;
-        for (int x = x0; x < x1; ++x) {
+        const int n = x1 - x0;
+        ixs.resize(std::size_t(n));
+        iys.resize(std::size_t(n));
+        const double cu = m[1] * py + m[2], cv = m[4] * py + m[5], cw = m[7] * py + m[8];
+        for (int i = 0; i < n; ++i) {
+            const double px = x0 + i + 0.5;
+            const double wz = 1.0 / (m[6] * px + cw);
+            const double fx = (m[0] * px + cu) * wz - 0.5, fy = (m[3] * px + cv) * wz - 0.5;
+            const bool in = fast && fx >= 0 && fy >= 0 && fx < maxX && fy < maxY;
+            ixs[std::size_t(i)] = in ? std::int32_t(fx * 256) : -1;
+            iys[std::size_t(i)] = in ? std::int32_t(fy * 256) : -1;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int x = x0 + i;
             const double px = x + 0.5;
             if (!inside(px, py)) continue;
-            const double wz = m[6] * px + m[7] * py + m[8];
-            const double u = (m[0] * px + m[1] * py + m[2]) / wz;
-            const double v = (m[3] * px + m[4] * py + m[5]) / wz;
+            u8* out = d + std::size_t(x) * C;
+            if (ixs[std::size_t(i)] >= 0) {
+                bilinearInside<C>(src, ixs[std::size_t(i)], iys[std::size_t(i)], out);
+                if (da) da[x] = 255;
+                continue;
+            }
+            const double wz = 1.0 / (m[6] * px + cw);
+            const double u = (m[0] * px + cu) * wz, v = (m[3] * px + cv) * wz;
             u8 a = 255;
-            if (sample<C>(src, alpha, u, v, how, d + std::size_t(x) * C, alpha ? &a : nullptr)) {
+            if (sample<C>(src, u, v, how, out, withAlpha ? &a : nullptr)) {
                 if (da) da[x] = a;
             } else {
-                if (C == 1)
-                    d[x] = fillPixel[0];
-                else
-                    std::copy_n(fillPixel, C, d + std::size_t(x) * C);
+                std::copy_n(fillPixel, C, out);
                 if (da) da[x] = fill.a;
             }
         }
@@ -150,14 +203,16 @@ void warpRows(const Bitmap& src, Bitmap& dst, const Homography& m, Interpolation
 }
 
 template <class Inside>
-void warpInto(const Bitmap& src, Bitmap& dst, const Homography& m, Interpolation how,
+void warpInto(const Bitmap& bitmap, Bitmap& dst, const Homography& m, Interpolation how,
     const Rgba& fill, const Rect& area, const Inside& inside) {
     const Rect r = area.intersected(dst.rect());
     if (r.isEmpty()) return;
+    const Source src(bitmap);
+    const int channels = channelsOf(bitmap.pixelFormat());
     parallelFor(
         r.y, r.bottom(),
         [&](int y0, int y1) {
-            switch (channelsOf(src.pixelFormat())) {
+            switch (channels) {
             case 1:
                 warpRows<1>(src, dst, m, how, fill, r.x, r.right(), y0, y1, inside);
                 break;
