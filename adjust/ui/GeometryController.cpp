@@ -78,6 +78,7 @@ void TGeometryController::apply(const std::function<void(ie::Document&)>& change
     view->imageView()->update();
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
+    if (UpdateStatusCaption) UpdateStatusCaption();
 }
 
 void TGeometryController::ActionImageSizeExecute() {

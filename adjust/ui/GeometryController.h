@@ -36,6 +36,8 @@ public:
     /// Shows a dialog modally; tests answer in its place.
     std::function<void(TfrmResize&)> runResizeDialog;
     std::function<void(TfrmCanvasSize&)> runCanvasDialog;
+    /// The status bar's size and depth follow each change.
+    std::function<void()> UpdateStatusCaption;
 
 private:
     /// Runs `change` on the active variant; an engine error is shown and changes nothing.

@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -23,6 +26,18 @@ QLineEdit* box(QWidget* parent, const char* name) {
     return e;
 }
 
+// Two chain links: width and height held together.
+QIcon linkIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(220, 220, 220), 1.6));
+    p.drawRoundedRect(QRectF(1.5, 5, 8, 6), 3, 3);
+    p.drawRoundedRect(QRectF(6.5, 5, 8, 6), 3, 3);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TfrmResize::TfrmResize(QWidget* parent)
@@ -35,7 +50,7 @@ TfrmResize::TfrmResize(QWidget* parent)
     btnLink->setObjectName("btnLink");
     btnLink->setCheckable(true);
     btnLink->setChecked(true);
-    btnLink->setText(QString::fromUtf8("\u26D3"));
+    btnLink->setIcon(linkIcon());
     cmbFilter = new QComboBox(this);
     cmbFilter->setObjectName("cmbFilter");
     cmbUnits = new QComboBox(this);

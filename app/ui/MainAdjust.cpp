@@ -24,6 +24,7 @@ void TRovazEvaderurMainForm::buildAdjustCommands() {
             [this] { UpdateButtonStatus(); } },
         *m_adjust);
     m_geometry->connectActions([this](const QString& name) { return action(name); });
+    m_geometry->UpdateStatusCaption = [this] { UpdateStatusCaption(false); };
     m_layerTransforms = new tools::TLayerTransformActions(tools::LayerTransformContext { *m_tabs,
         this, *m_tools, [this] { return m_adjust->CheckNonImageLayersAndAskToRasterize(true, 0); },
         [this](const ie::Bitmap& picture, ie::EffectOp page) {

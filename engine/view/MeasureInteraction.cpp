@@ -5,6 +5,7 @@
 #include "document/Document.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -73,6 +74,11 @@ bool MeasureInteraction::mouseRelease(ImageView& view, const ToolEvent& event) {
     return true;
 }
 
+void MeasureInteraction::clear(ImageView& view) {
+    m_shown = m_dragging = false;
+    view.viewport()->update();
+}
+
 void MeasureInteraction::paintOverlay(ImageView& view, QPainter& painter) {
     if (!m_shown) return;
     const QPointF a = view.toViewport(m_a), b = view.toViewport(m_b);
@@ -91,7 +97,10 @@ void MeasureInteraction::paintOverlay(ImageView& view, QPainter& painter) {
     const double v = m_dragging ? measureValue(m_kind, m_a, m_b, m_unit, dpi(view)) : m_value;
     const QString text = measureLabel(m_kind, v, m_unit);
     const QRectF box = painter.fontMetrics().boundingRect(text).adjusted(-4, -2, 4, 2);
-    const QPointF at = b + QPointF(10, 10);
+    // Beside the end point, but kept inside the viewport.
+    const QRectF area = view.viewport()->rect();
+    const QPointF at(std::clamp(b.x() + 10, area.left() + 4, area.right() - box.width() - 4),
+        std::clamp(b.y() + 20, area.top() + box.height(), area.bottom() - 4));
     painter.fillRect(box.translated(at), QColor(0, 0, 0, 180));
     painter.setPen(Qt::white);
     painter.drawText(at, text);

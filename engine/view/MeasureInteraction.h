@@ -38,6 +38,8 @@ public:
     double lastValue() const { return m_value; }
 
     std::function<void()> onDone;
+    /// Takes the finished measurement off the view (its picture changed under it).
+    void clear(ImageView& view);
 
     bool mousePress(ImageView& view, const ToolEvent& event) override;
     bool mouseMove(ImageView& view, const ToolEvent& event) override;

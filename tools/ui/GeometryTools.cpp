@@ -366,6 +366,8 @@ void TGeometryTools::TimerHorizonToolTimer() {
     TimerHorizonTool.stop();
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
+    // The line belonged to the picture before the turn.
+    if (ie::MeasureInteraction* line = measure()) line->clear(*v->imageView());
     const app::TOptionFields& f = m_ctx.fields;
     if (f.fCurrentHorizonType == 1) fLastMeasureValue -= 90;
     const double degrees = horizonRotation(fLastMeasureValue, false);
