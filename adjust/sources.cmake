@@ -7,6 +7,8 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/adjust/LayerPreparation.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PresetFiles.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PresetVariants.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/ImageGeometry.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/ResizeUnits.cpp
 )
 # The plug-in filter host: listing, shared-memory hand-over and the helper process.
 target_sources(vst_core PRIVATE

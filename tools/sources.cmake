@@ -14,3 +14,4 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/VectorToolFields.cpp
 )
 include(${CMAKE_SOURCE_DIR}/tools/layers/layers.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/geometry/geometry.cmake)

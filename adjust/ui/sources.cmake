@@ -12,5 +12,8 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/adjust/ui/PresetsController.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/PreviewRenderer.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ui/PreviewsDialog.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/ui/CanvasSizeDialog.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/ui/GeometryController.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/ui/ResizeDialog.cpp
 )
 target_sources(vst_shell PRIVATE ${CMAKE_SOURCE_DIR}/adjust/ui/PluginController.cpp)

@@ -44,11 +44,13 @@ class TLayerMenuActions;
 class TLayersController;
 class TSelectionActions;
 class TToolController;
+class TLayerTransformActions;
 } // namespace vst::tools
 namespace vst::adjust {
 class TAdjustController;
 class TPluginController;
 class TPresetsController;
+class TGeometryController;
 } // namespace vst::adjust
 namespace vst::ai::ui {
 class TAIEditActions;
@@ -167,6 +169,7 @@ public:
     adjust::TPluginController& plugins() { return *m_plugins; }
     /// The Help menu, the update check and printing.
     dialogs::THelpActions& help() { return *m_help; }
+    adjust::TGeometryController& imageGeometry() { return *m_geometry; }
     /// The Generative AI commands.
     ai::ui::TAIEditActions& aiActions() { return *m_ai; }
     /// Image information, compare, hidden text, encryption and the RAW import dialog.
@@ -178,6 +181,7 @@ public:
     tools::TLayerMenuActions& layerActions() { return *m_layerActions; }
     /// The Edit menu's selection and clipboard commands.
     tools::TSelectionActions& selectionActions() { return *m_selection; }
+    tools::TLayerTransformActions& layerTransforms() { return *m_layerTransforms; }
     QAction* action(const QString& name) const;
     TOptionFields& fields() { return m_fields; }
     RecentFiles& recentFiles() { return m_recent; }
@@ -257,6 +261,7 @@ private:
     adjust::TPresetsController* m_presets = nullptr;
     adjust::TPluginController* m_plugins = nullptr;
     dialogs::THelpActions* m_help = nullptr;
+    adjust::TGeometryController* m_geometry = nullptr;
     ai::ui::TAIEditActions* m_ai = nullptr;
     dialogs::TAuxiliaryActions* m_aux = nullptr;
     QString m_settingsStoppedAt;
@@ -269,6 +274,7 @@ private:
     // Children of the window, so they outlive the tabs they watch while it is taken down.
     tools::TLayersController* m_layers = nullptr;
     tools::TLayerMenuActions* m_layerActions = nullptr;
+    tools::TLayerTransformActions* m_layerTransforms = nullptr;
     tools::TToolController* m_tools = nullptr;
     tools::TSelectionActions* m_selection = nullptr;
     QWidget* panBackground = nullptr;

@@ -5,9 +5,11 @@
 
 #include "adjust/ui/AdjustController.h"
 #include "adjust/ui/PluginController.h"
+#include "adjust/ui/GeometryController.h"
 #include "adjust/ui/PresetsController.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantsController.h"
+#include "tools/ui/LayerTransformActions.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,6 +25,22 @@ void TRovazEvaderurMainForm::buildAdjustCommands() {
         adjust::PluginContext { *m_tabs, this, *m_adjust, m_folders.samples + "/filters_x64" },
         action("ActionFilterThirdParty")->menu(), this);
     m_plugins->UpdateThirdPartyFiltersList();
+    m_geometry = new adjust::TGeometryController(
+        adjust::AdjustContext { *m_tabs, this, [this] { m_rightPanel->UpdateHistoryList(); },
+            [this] { UpdateButtonStatus(); } },
+        *m_adjust);
+    m_geometry->connectActions([this](const QString& name) { return action(name); });
+    m_geometry->UpdateStatusCaption = [this] { UpdateStatusCaption(false); };
+    m_layerTransforms = new tools::TLayerTransformActions(tools::LayerTransformContext { *m_tabs,
+        this, *m_tools, [this] { return m_adjust->CheckNonImageLayersAndAskToRasterize(true, 0); },
+        [this](const ie::Bitmap& picture, ie::EffectOp page) {
+            adjust::PreviewsRequest request;
+            request.pages = { page };
+            return m_adjust->runPreviews(picture, request);
+        },
+        [this] { m_rightPanel->UpdateHistoryList(); }, [this] { UpdateButtonStatus(); },
+        [this](bool only) { UpdateStatusCaption(only); },
+        [this](const QString& name) { return action(name); } });
     m_presets = new adjust::TPresetsController(
         adjust::PresetsContext { *m_tabs, m_rightPanel->variants(), *m_adjust, this,
             m_folders.samples, QDir(m_folders.installation).filePath("examples/photo.jpg"),

@@ -102,6 +102,7 @@ struct VariantState {
     bool currentIsPath = false;
     bool currentIsShapeOrPolyline = false;
     int selectedLayers = 0;
+    int selectedAboveBackground = 0;
     bool hasSelection = false;
     bool canUndo = false;
     bool canRedo = false;
@@ -124,6 +125,8 @@ VariantState readState(project::VariantView* view) {
         s.currentIsShapeOrPolyline = polyline || layer->kind() == ie::LayerKind::Shape;
     }
     s.selectedLayers = int(doc.selectedLayers().size());
+    for (int i : doc.selectedLayers())
+        s.selectedAboveBackground += i > 0 ? 1 : 0;
     s.hasSelection = !doc.selection().isEmpty();
     const ie::UndoStack& undo = doc.undoStack();
     s.canUndo = undo.undoCount() > 0;
@@ -224,8 +227,9 @@ void TRovazEvaderurMainForm::UpdateButtonStatus() {
     const bool toCanvas = controls.comboIndex("cmbLayersAlign") == 1;
     for (const QString& name : alignButtons())
         enable(name, s.selectedLayers > 1 || (s.selectedLayers == 1 && toCanvas));
+    // Spacing needs two layers that can move: the background never does.
     for (const char* name : { "btnEqualGapsVertical", "btnEqualGapsHorizontal" })
-        enable(name, s.selectedLayers > 1);
+        enable(name, s.selectedAboveBackground > 1);
     const bool grid = a && controls.isChecked("chSnapToGrid");
     for (const char* name : { "lblCellSize", "EdCellSize", "btnCellSizeSlider" })
         enable(name, grid);

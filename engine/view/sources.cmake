@@ -24,3 +24,4 @@ target_sources(vst_view PRIVATE
     ${CMAKE_SOURCE_DIR}/engine/view/TextEditor.cpp
 )
 set_target_properties(vst_view PROPERTIES AUTOMOC ON)
+include(${CMAKE_SOURCE_DIR}/engine/view/geometry.cmake)

@@ -33,6 +33,15 @@ void VariantView::showParameters() {
     options.snapDist = m_variant.LayersSnapDist;
 }
 
+void VariantView::keepViewParameters() {
+    const ie::LayerOptions& options = m_view->layerOptions();
+    // A mode the view can't show stays in the model until the user changes the view's.
+    if (int(options.resizeAspectRatio) != std::clamp(m_variant.LayersResizeAspectRatio, 0, 4))
+        m_variant.LayersResizeAspectRatio = int(options.resizeAspectRatio);
+    m_variant.SnapToPos = options.snapToPos;
+    m_variant.LayersSnapDist = options.snapDist;
+}
+
 void VariantView::setDocument(std::unique_ptr<ie::Document> document) {
     m_view->setDocument(document.get());
     m_variant.document = std::move(document);

@@ -24,6 +24,9 @@ public:
     /// Shows the model's layer parameters (aspect-ratio mode, snapping, grid cell) in the view;
     /// after a change of them in the model.
     void showParameters();
+    /// Takes the view's layer parameters (changed by the tools) back into the model, so they are
+    /// saved with the variant.
+    void keepViewParameters();
 
     ie::Document& document() { return *m_variant.document; }
     const ie::Document& document() const { return *m_variant.document; }

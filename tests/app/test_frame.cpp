@@ -15,6 +15,7 @@
 #include "support/TestImages.h"
 #include "tools/ui/ToolController.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -104,7 +105,7 @@ TEST_F(FrameTest, WithoutAProjectTheImageCommandsAreOffAndTheStartScreenShows) {
     EXPECT_TRUE(action("ActionFullScreen")->isEnabled());
     EXPECT_TRUE(action("ActionZoomFilter_Bell")->isEnabled());
     // Commands not wired yet stay off whatever the state.
-    EXPECT_FALSE(action("ActionImageSize")->isEnabled());
+    EXPECT_FALSE(action("ActionShowChannels")->isEnabled());
     EXPECT_FALSE(child<QWidget>("panStartScreen")->isVisibleTo(m_form.get()));
     EXPECT_EQ(m_form->windowTitle(), "a - Vistrelune");
     EXPECT_EQ(m_form->titleBarText(), "a - Vistrelune 3.1");
@@ -134,17 +135,9 @@ TEST_F(FrameTest, UndoAndRedoCaptionsFollowTheSteps) {
     EXPECT_EQ(action("ActionRedo")->text(), "Redo Brush");
 }
 
-// The layer and alignment rules reach the Position card's controls by name, so they hold as soon
-// as the card exists; a stand-in card shows them.
+// The layer and alignment rules on the Position card's own controls.
 TEST_F(FrameTest, LayerAndAlignmentControlsFollowTheCurrentAndSelectedLayers) {
-    QWidget card(m_form.get());
-    for (const char* name :
-        { "btnLayerRemove", "btnLayerRotateLeft", "btnAlignLeftEdges", "btnEqualGapsVertical" })
-        (new QPushButton(&card))->setObjectName(name);
-    auto* alignTo = new QComboBox(&card);
-    alignTo->setObjectName("cmbLayersAlign");
-    alignTo->addItems({ "Selection", "Canvas" });
-
+    auto* alignTo = child<QComboBox>("cmbLayersAlign");
     ie::Document& doc = open("a.png", 60, 40)->document();
     auto path = std::make_unique<ie::PolylineLayer>();
     path->isPath = true;
@@ -162,6 +155,7 @@ TEST_F(FrameTest, LayerAndAlignmentControlsFollowTheCurrentAndSelectedLayers) {
         { 1, { 1 }, 0, true, true, false, false }, // one shape against the other layers
         { 1, { 1 }, 1, true, true, true, false }, // ... or against the canvas
         { 2, { 1, 2 }, 0, true, false, true, true }, // a path takes no transform
+        { 1, { 0, 1 }, 0, true, true, true, false }, // the background never moves: no gaps
     };
     for (const Case& c : cases) {
         doc.layers().setCurrentIndex(c.current);
@@ -170,7 +164,7 @@ TEST_F(FrameTest, LayerAndAlignmentControlsFollowTheCurrentAndSelectedLayers) {
                 = std::find(c.selected.begin(), c.selected.end(), i) != c.selected.end();
         alignTo->setCurrentIndex(c.alignTo);
         m_form->UpdateButtonStatus();
-        const auto on = [&](const char* name) { return child<QPushButton>(name)->isEnabled(); };
+        const auto on = [&](const char* name) { return child<QAbstractButton>(name)->isEnabled(); };
         SCOPED_TRACE(testing::Message() << "current " << c.current << ", align to " << c.alignTo);
         EXPECT_EQ(on("btnLayerRemove"), c.remove);
         EXPECT_EQ(on("btnLayerRotateLeft"), c.rotate);

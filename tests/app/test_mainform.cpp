@@ -282,7 +282,7 @@ TEST_F(MainFormTest, TheLanguageMenuSwitchesTheInterface) {
     EXPECT_EQ(CurrentLanguage(), "de");
     EXPECT_EQ(f->action("ActionSaveAs")->text(), "Speichern unter...");
     EXPECT_EQ(f->action("ActionUndo")->text(), QString::fromUtf8("Letzte Änderung rückgängig"));
-    EXPECT_FALSE(f->action("ActionImageSize")->isEnabled());
+    EXPECT_FALSE(f->action("ActionShowChannels")->isEnabled());
     EXPECT_TRUE(f->action("ActionAlwaysOnTop")->isEnabled());
     setCurrentLanguageIndex(0);
     LoadTranslation(m_dir.path());

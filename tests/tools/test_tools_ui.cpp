@@ -112,13 +112,13 @@ TEST_F(ToolsTest, EachToolButtonShowsItsCardAndInstallsItsInteraction) {
         const char* interaction; // empty: not built, the button stays disabled
     };
     const Case cases[] = { { Tool::Cursor, "layers" }, { Tool::Hand, "scroll" },
-        { Tool::Zoom, "zoom" }, { Tool::Select, "select-rect" }, { Tool::CropArea, "" },
-        { Tool::Horizon, "" }, { Tool::WarpArea, "" }, { Tool::Shape, "shape" },
+        { Tool::Zoom, "zoom" }, { Tool::Select, "select-rect" }, { Tool::CropArea, "crop" },
+        { Tool::Horizon, "measure" }, { Tool::WarpArea, "transform" }, { Tool::Shape, "shape" },
         { Tool::Text, "text" }, { Tool::Line, "line" }, { Tool::Polyline, "polyline" },
         { Tool::Path, "path" }, { Tool::Pencil, "pencil" }, { Tool::Brush, "brush" },
         { Tool::Retouch, "retouch" }, { Tool::Healing, "heal" }, { Tool::Clone, "clone" },
         { Tool::Eraser, "eraser" }, { Tool::Fill, "fill" }, { Tool::ColorPicker, "color-picker" },
-        { Tool::Measure, "" } };
+        { Tool::Measure, "measure" } };
     auto* cards = child<QStackedWidget>("pcControls");
     for (const Case& c : cases) {
         const tools::ToolInfo& info = tools::toolInfo(c.tool);

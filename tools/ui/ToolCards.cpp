@@ -6,6 +6,7 @@
 #include "layers/BlendOperation.h"
 #include "project/ui/EditorTabs.h"
 #include "project/ui/VariantView.h"
+#include "tools/ui/GeometryTools.h"
 #include "tools/ui/SliderPopups.h"
 
 #include <QCheckBox>
@@ -70,7 +71,9 @@ void TToolController::buildCards() {
         Build build = &TToolController::buildUnbuiltCard;
         for (const auto& [tool, b] : builders)
             if (tool == t.tool) build = b;
-        (this->*build)(card);
+        if (build != &TToolController::buildUnbuiltCard
+            || !m_geometryTools->buildCard(t.tool, card))
+            (this->*build)(card);
         finish(card);
     }
 }
@@ -102,8 +105,9 @@ void TToolController::buildPositionCard(QWidget* card) {
         });
     }
     // The edit shows the view's snapping reach.
-    b.numeric("EdCellSize", "Cell Size:", m_cellSize, 1, 1000, 1, 100);
+    b.numeric("EdCellSize", "Cell Size:", m_cellSize, 5, 100000000, 5, 100);
     control("btnEdCellSizeSlider")->setObjectName("btnCellSizeSlider");
+    buildPositionCommands(b, card);
 }
 
 void TToolController::buildHandCard(QWidget* card) {

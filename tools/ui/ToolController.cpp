@@ -10,6 +10,7 @@
 #include "tools/BrushAlongPath.h"
 #include "tools/ToolEngineSettings.h"
 #include "tools/ui/ColorPrompt.h"
+#include "tools/ui/GeometryTools.h"
 #include "tools/ui/SliderPopups.h"
 #include "tools/ui/ToolIcons.h"
 #include "view/ClickToolInteractions.h"
@@ -87,6 +88,7 @@ TToolController::TToolController(QMainWindow& window, ToolContext context)
         return tcolorOf({ std::uint8_t(picked->red()), std::uint8_t(picked->green()),
             std::uint8_t(picked->blue()), 255 });
     };
+    m_geometryTools = std::make_unique<TGeometryTools>(this, m_ctx, *m_host, m_bindings);
     buildButtons();
     buildPanel(window);
     translate();
@@ -253,6 +255,7 @@ void TToolController::configureView(Tool tool, project::VariantView& variant) {
         for (int i = 1; i < doc.layers().count(); ++i)
             doc.layers().layer(i).boxVisible = grips->isChecked();
         view->setInteraction(std::make_unique<ie::LayerInteraction>());
+        variant.keepViewParameters();
         view->updateOverlays();
         break;
     }
@@ -319,7 +322,7 @@ void TToolController::configureView(Tool tool, project::VariantView& variant) {
         break;
     default:
         // A tool whose interaction is not built leaves the view without one.
-        view->setInteraction(nullptr);
+        if (!m_geometryTools->configure(tool, variant)) view->setInteraction(nullptr);
     }
 }
 

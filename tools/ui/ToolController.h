@@ -36,6 +36,7 @@ class VariantView;
 namespace vst::tools {
 
 class TFormTrackBar;
+class TGeometryTools;
 class TFormToolSizeAdjustment;
 class TFormToolAngleAdjustment;
 
@@ -112,6 +113,8 @@ public:
     bool endTextEditor();
     /// Records the merged properties step before a card edit changes layers.
     std::function<void()> AddPropsEditedRecordToHistory;
+    /// The crop, warp, horizon and measure tools.
+    TGeometryTools& geometryTools() { return *m_geometryTools; }
     /// Asks for a colour (tests script it).
     std::function<std::optional<app::TColor>(app::TColor)> pickColor;
 
@@ -121,6 +124,8 @@ private:
     void buildCards();
     QWidget* newCard(Tool tool);
     void buildPositionCard(QWidget* card);
+    /// The Position card's "Align to:", align, equal-gap and layer transform buttons.
+    void buildPositionCommands(CardBuilder& b, QWidget* card);
     void buildHandCard(QWidget* card);
     void buildZoomCard(QWidget* card);
     void buildPencilCard(QWidget* card);
@@ -176,6 +181,7 @@ private:
     BrushLibrary m_library;
     CardBindings m_bindings;
     std::unique_ptr<CardHost> m_host;
+    std::unique_ptr<TGeometryTools> m_geometryTools;
     TFormTrackBar* m_trackBar = nullptr;
     TFormToolSizeAdjustment* m_sizePopup = nullptr;
     TFormToolAngleAdjustment* m_anglePopup = nullptr;
@@ -191,6 +197,7 @@ private:
     QString m_missingFile;
     int m_zoomMode = 0;
     int m_cellSize = 10;
+    int m_alignTo = 0; // "Align to:" 0 selection, 1 canvas
     int m_replaceWith = 0;
     int m_replaceTolerance = 10;
     app::TColor m_replaceColor = 0x0000FF;

@@ -21,3 +21,4 @@ target_sources(vst_shell PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/ui/VectorPreviews.cpp
 )
 include(${CMAKE_SOURCE_DIR}/tools/ui/layers.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/ui/geometry.cmake)
