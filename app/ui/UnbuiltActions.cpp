@@ -6,12 +6,9 @@ namespace vst::app {
 // disabled rather than doing nothing when chosen.
 const QStringList& notBuiltYet() {
     static const QStringList names {
-        // Tools whose interaction is not built yet
-        // File
+        // File: scanning has no device layer here yet
         "ActionSelectScanner",
         "ActionAcquire",
-        // Image
-        // Layer
     };
     return names;
 }
