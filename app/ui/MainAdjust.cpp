@@ -4,8 +4,8 @@
 #include "app/ui/Main.h"
 
 #include "adjust/ui/AdjustController.h"
-#include "adjust/ui/PluginController.h"
 #include "adjust/ui/GeometryController.h"
+#include "adjust/ui/PluginController.h"
 #include "adjust/ui/PresetsController.h"
 #include "project/ui/RightPanel.h"
 #include "project/ui/VariantsController.h"

@@ -1,5 +1,6 @@
 // The Edit menu's selection commands in the main window as a user runs them: Select All at any
 // zoom, Esc, the clipboard with other programs, the fill and border dialogs, the Select card.
+#include "ShownWindowTest.h"
 #include "app/SettingsStore.h"
 #include "app/ui/Main.h"
 #include "document/Document.h"
@@ -37,27 +38,13 @@ using tools::Tool;
 
 namespace {
 
-class SelectionUiTest : public ::testing::Test {
+class SelectionUiTest : public toolstest::ShownWindowTest {
 protected:
     void SetUp() override {
-        app::CommandLineHandled = false;
-        app::setMessagePresenter(&presenter);
-        QFile::remove(app::openSettingsStore()->fileName());
-        form = std::make_unique<app::TRovazEvaderurMainForm>(
-            QString(), test::foldersUnder(m_dir.path()));
-        form->setGeometry(40, 40, 1200, 800);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        const QString path = m_dir.path() + "/photo.png";
-        ie::io::saveImage(path.toStdString(), test::photoLike(300, 200));
-        variant = form->editorTabs().CreateEditorTab(path, 0, false, 0, 0, 0, Qt::white, 0);
-        QCoreApplication::processEvents();
+        ShownWindowTest::SetUp();
+        variant = openTab(writePhoto("photo.png", 300, 200));
         view()->setFocus();
         QCoreApplication::processEvents();
-    }
-    void TearDown() override {
-        form.reset();
-        app::setMessagePresenter(nullptr);
     }
     ie::ImageView* view() { return variant->imageView(); }
     ie::Document& doc() { return variant->document(); }
@@ -73,10 +60,7 @@ protected:
     }
     tools::TSelectionActions& selection() { return form->selectionActions(); }
 
-    test::ScriptedPresenter presenter;
-    std::unique_ptr<app::TRovazEvaderurMainForm> form;
     project::VariantView* variant = nullptr;
-    QTemporaryDir m_dir;
 };
 
 } // namespace

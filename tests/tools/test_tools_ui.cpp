@@ -1,5 +1,6 @@
 // The tool bar and the tool cards in the main window: choosing tools, the cards' edits and
 // pop-ups, and painting on an open photo as a user does.
+#include "ShownWindowTest.h"
 #include "app/SettingsStore.h"
 #include "app/ui/Main.h"
 #include "app/ui/MessageDlg.h"
@@ -38,69 +39,26 @@ using tools::Tool;
 
 namespace {
 
-class ToolsTest : public ::testing::Test {
+class ToolsTest : public toolstest::ShownWindowTest {
 protected:
-    void SetUp() override {
-        app::CommandLineHandled = false;
-        app::setMessagePresenter(&presenter);
-        QFile::remove(app::openSettingsStore()->fileName());
-        form = std::make_unique<app::TRovazEvaderurMainForm>(
-            QString(), test::foldersUnder(m_dir.path()));
-        form->setGeometry(40, 40, 1200, 800);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void TearDown() override {
-        form.reset();
-        app::setMessagePresenter(nullptr);
-    }
-
     project::VariantView* open(const QString& name, int w = 300, int h = 200) {
-        const QString path = m_dir.path() + "/" + name;
-        ie::io::saveImage(path.toStdString(), test::photoLike(w, h));
-        project::VariantView* v
-            = form->editorTabs().CreateEditorTab(path, 0, false, 0, 0, 0, Qt::white, 0);
-        QCoreApplication::processEvents();
+        project::VariantView* v = openTab(writePhoto(name, w, h));
         v->imageView()->setZoom(100);
         return v;
     }
-    template <typename T = QWidget> T* child(const QString& name) const {
-        T* w = form->findChild<T*>(name);
-        EXPECT_TRUE(w) << name.toStdString();
-        return w;
-    }
     tools::TToolController& tools() { return form->tools(); }
-    ie::ImageView* view() { return form->editorTabs().ActiveImageEnView()->imageView(); }
+    ie::ImageView* view() { return activeView(); }
     ie::Bitmap& background() {
         return static_cast<ie::ImageLayer&>(
             form->editorTabs().ActiveImageEnView()->document().layers().layer(0))
             .bitmap;
     }
     QString interactionName() { return view()->interaction() ? view()->interaction()->name() : ""; }
-
-    QPoint at(QPointF canvas) { return view()->toViewport(canvas).toPoint(); }
-    void press(QPointF c) { QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, at(c)); }
-    void moveHeld(QPointF c) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(at(c)), view()->viewport()->mapToGlobal(at(c)),
-            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view()->viewport(), &e);
-    }
-    void release(QPointF c) { QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, at(c)); }
-    void drag(QPointF a, QPointF b, int steps = 8) {
-        press(a);
-        for (int k = 1; k <= steps; ++k)
-            moveHeld(a + (b - a) * (double(k) / steps));
-        release(b);
-    }
     void typeInto(const char* name, const QString& text) {
         auto* edit = child<QLineEdit>(name);
         edit->setFocus();
         edit->setText(text);
     }
-
-    test::ScriptedPresenter presenter;
-    std::unique_ptr<app::TRovazEvaderurMainForm> form;
-    QTemporaryDir m_dir;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The vector tools in the main window as a user works with them: layers drawn with the cards'
 // values, cards reading a layer back, card edits on every selected layer, a text typed in place,
 // saved, reopened and edited again, and the path commands.
+#include "ShownWindowTest.h"
 #include "app/SettingsStore.h"
 #include "app/ui/Main.h"
 #include "document/Document.h"
@@ -37,57 +38,25 @@ using tools::Tool;
 
 namespace {
 
-class VectorUiTest : public ::testing::Test {
+class VectorUiTest : public toolstest::ShownWindowTest {
 protected:
     void SetUp() override {
-        app::CommandLineHandled = false;
-        app::setMessagePresenter(&presenter);
-        QFile::remove(app::openSettingsStore()->fileName());
-        form = std::make_unique<app::TRovazEvaderurMainForm>(
-            QString(), test::foldersUnder(m_dir.path()));
-        form->setGeometry(40, 40, 1200, 800);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        open(m_dir.path() + "/photo.png", true);
+        ShownWindowTest::SetUp();
+        open(writePhoto("photo.png", 400, 300));
     }
-    void TearDown() override {
-        form.reset();
-        app::setMessagePresenter(nullptr);
-    }
-    void open(const QString& path, bool write) {
-        if (write) ie::io::saveImage(path.toStdString(), test::photoLike(400, 300));
-        form->editorTabs().CreateEditorTab(path, 0, false, 0, 0, 0, Qt::white, 0);
-        QCoreApplication::processEvents();
+    void open(const QString& path) {
+        openTab(path);
         view()->setZoom(100);
     }
     project::VariantView* variant() { return form->editorTabs().ActiveImageEnView(); }
     ie::ImageView* view() { return variant()->imageView(); }
     ie::Document& doc() { return variant()->document(); }
     tools::TToolController& tools() { return form->tools(); }
-    template <typename T = QWidget> T* child(const QString& name) const {
-        T* w = form->findChild<T*>(name);
-        EXPECT_TRUE(w) << name.toStdString();
-        return w;
-    }
-    QPoint at(QPointF canvas) { return view()->toViewport(canvas).toPoint(); }
-    void drag(QPointF a, QPointF b) {
-        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, at(a));
-        for (int k = 1; k <= 6; ++k) {
-            const QPointF c = a + (b - a) * (k / 6.0);
-            QMouseEvent e(QEvent::MouseMove, QPointF(at(c)), view()->viewport()->mapToGlobal(at(c)),
-                Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(view()->viewport(), &e);
-        }
-        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, at(b));
-    }
+    void drag(QPointF a, QPointF b) { ShownWindowTest::drag(a, b, 6); }
     void click(QPointF c) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(c)); }
     template <typename L> L& top() {
         return dynamic_cast<L&>(doc().layers().layer(doc().layers().count() - 1));
     }
-
-    test::ScriptedPresenter presenter;
-    std::unique_ptr<app::TRovazEvaderurMainForm> form;
-    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -157,7 +126,7 @@ TEST_F(VectorUiTest, ATextTypedInPlaceIsSavedReopenedAndEditedAgain) {
     const QString project = m_dir.path() + "/text.vstl";
     project::saveTabAsProject(*form->editorTabs().activeTab(), project);
     form->action("ActionClose")->trigger();
-    open(project, false);
+    open(project);
     ASSERT_EQ(top<ie::TextLayer>().text, "Hello");
     for (int i = 0; i < doc().layers().count(); ++i)
         doc().layers().layer(i).selected = i == 1;
