@@ -5,9 +5,12 @@
 #include "tools/ui/CardBuilder.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <algorithm>
 
@@ -85,6 +88,20 @@ std::optional<int> integerOf(const QLineEdit* edit) {
     app::TranslatedMessageDlg("'" + edit->text() + "' " + Translate("is not a valid integer value"),
         app::TMsgDlgType::mtError, app::mbOK);
     return std::nullopt;
+}
+
+QDialogButtonBox* okCancelButtons(QDialog* dialog, int& tag) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(Translate("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(Translate("Cancel"), QDialogButtonBox::RejectRole);
+    ok->setObjectName("btnOK");
+    cancel->setObjectName("btnCancel");
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, &tag] {
+        tag = 1;
+        dialog->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
 }
 
 } // namespace vst::tools

@@ -8,6 +8,8 @@
 #include <optional>
 
 class QComboBox;
+class QDialog;
+class QDialogButtonBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,9 @@ private:
     QGridLayout* m_grid;
     int m_row = 0;
 };
+
+/// The OK and Cancel buttons of a selection dialog: OK sets `tag` to 1 and accepts.
+QDialogButtonBox* okCancelButtons(QDialog* dialog, int& tag);
 
 /// The integer in `edit`'s text; none (after a message naming the text) when it is not one.
 std::optional<int> integerOf(const QLineEdit* edit);

@@ -62,17 +62,7 @@ TFormFillSelection::TFormFillSelection(QWidget* parent, ColorPicker pick)
     edtEndOpacity = m_alphaRows->sliderEdit("edtEndOpacity", "End Opacity:", 0, 0, 100);
     cards->addWidget(alphaCard);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(Translate("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName("btnOK");
-    cancel->setObjectName("btnCancel");
-    layout->addWidget(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        Tag = 1;
-        accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(okCancelButtons(this, Tag));
     connect(ComboBox1, &QComboBox::currentIndexChanged, cards, &QStackedWidget::setCurrentIndex);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
     updateEnabled();

@@ -35,17 +35,7 @@ TFormSelectionBorder::TFormSelectionBorder(QWidget* parent, ColorPicker pick)
     cmbOperation = m_rows->combo("cmbOperation", "Operation:", {});
     cmbOperation->addItems(operations);
     layout->addWidget(top);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(Translate("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName("btnOK");
-    cancel->setObjectName("btnCancel");
-    layout->addWidget(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        Tag = 1;
-        accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(okCancelButtons(this, Tag));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
     updateEnabled();
 }
