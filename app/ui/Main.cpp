@@ -317,6 +317,7 @@ void TRovazEvaderurMainForm::ActionNewExecute() {
     dialogs::TFormNewImage& dialog = newImageDialog();
     dialog.exec();
     if (dialog.Tag != 1) return;
+    startFileBatch();
     if (const auto request = dialog.request()) m_tabs->ActionNewExecute(*request);
 }
 
