@@ -105,7 +105,7 @@ TEST_F(FrameTest, WithoutAProjectTheImageCommandsAreOffAndTheStartScreenShows) {
     EXPECT_TRUE(action("ActionFullScreen")->isEnabled());
     EXPECT_TRUE(action("ActionZoomFilter_Bell")->isEnabled());
     // Commands not wired yet stay off whatever the state.
-    EXPECT_FALSE(action("ActionShowChannels")->isEnabled());
+    EXPECT_FALSE(action("ActionAcquire")->isEnabled());
     EXPECT_FALSE(child<QWidget>("panStartScreen")->isVisibleTo(m_form.get()));
     EXPECT_EQ(m_form->windowTitle(), "a - Vistrelune");
     EXPECT_EQ(m_form->titleBarText(), "a - Vistrelune 3.1");
