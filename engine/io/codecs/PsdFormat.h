@@ -41,7 +41,8 @@ struct PsdHeader {
 
     int colorChannels() const { return mode == kRgbMode ? 3 : mode == kCmykMode ? 4 : 1; }
     bool alpha() const {
-        if (mode == kMultichannelMode || channels <= colorChannels()) return false;
+        // A 1-bit image's extra channels are 1-bit too: no transparency to read from them.
+        if (mode == kMultichannelMode || depth == 1 || channels <= colorChannels()) return false;
         return layerCount < 0 || (layerCount == 0 && !namedChannels);
     }
     std::size_t rowBytes() const {
