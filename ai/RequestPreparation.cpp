@@ -102,10 +102,10 @@ void encodeWithinBody(PreparedEdit& out, const ie::Bitmap& image) {
     const std::size_t pngSize = out.image.size();
     // Lossless WebP seldom halves a PNG and takes the longest to encode: it is only tried when
     // it has a chance to fit, so a large opaque photo goes straight to JPEG.
+    const bool opaque = image.alphaIsOpaque();
     std::vector<ImageEncoding> fallbacks;
-    if (pngSize <= 2 * budget) fallbacks.push_back(ImageEncoding::WebpLossless);
-    if (image.alphaIsOpaque()) fallbacks.push_back(ImageEncoding::Jpeg);
-    if (fallbacks.empty()) fallbacks.push_back(ImageEncoding::WebpLossless);
+    if (pngSize <= 2 * budget || !opaque) fallbacks.push_back(ImageEncoding::WebpLossless);
+    if (opaque) fallbacks.push_back(ImageEncoding::Jpeg);
     for (const ImageEncoding encoding : fallbacks) {
         out.image = encodeImage(image, encoding);
         out.encoding = encoding;

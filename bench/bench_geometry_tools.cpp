@@ -6,7 +6,7 @@
 
 #include "adjust/ImageGeometry.h"
 #include "document/Document.h"
-#include "proc/geometry/Perspective.h"
+#include "proc/geometry/ProjectiveWarp.h"
 #include "proc/geometry/Resize.h"
 #include "proc/geometry/Rotate.h"
 #include "tools/geometry/CropCommands.h"

@@ -1,5 +1,7 @@
 #include "Interaction.h"
 
+#include "ImageView.h"
+
 namespace ie {
 
 void Interaction::activate(ImageView&) { }
@@ -25,6 +27,17 @@ bool Interaction::keyRelease(ImageView&, QKeyEvent&) {
 void Interaction::paintOverlay(ImageView&, QPainter&) { }
 QCursor Interaction::cursor(const ImageView&, QPointF) const {
     return QCursor(Qt::ArrowCursor);
+}
+
+bool editClickedPoints(ImageView& view, std::vector<QPointF>& points, int key) {
+    if (key == Qt::Key_Escape)
+        points.clear();
+    else if (key == Qt::Key_Backspace && !points.empty())
+        points.pop_back();
+    else
+        return false;
+    view.viewport()->update();
+    return true;
 }
 
 } // namespace ie

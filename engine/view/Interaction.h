@@ -4,7 +4,9 @@
 #include "ToolEvent.h"
 
 #include <QCursor>
+#include <QPointF>
 #include <QString>
+#include <vector>
 
 class QKeyEvent;
 class QPainter;
@@ -39,5 +41,9 @@ public:
     /// The cursor to show with the pointer at viewport position `pos`.
     virtual QCursor cursor(const ImageView& view, QPointF pos) const;
 };
+
+/// The keys of a figure clicked point by point: Esc drops its points, Backspace the last one.
+/// True when `key` was one of them.
+bool editClickedPoints(ImageView& view, std::vector<QPointF>& points, int key);
 
 } // namespace ie

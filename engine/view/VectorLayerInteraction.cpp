@@ -157,16 +157,8 @@ bool VectorLayerInteraction::keyPress(ImageView& view, QKeyEvent& event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return enact(view);
-    case Qt::Key_Escape:
-        m_points.clear();
-        view.viewport()->update();
-        return true;
-    case Qt::Key_Backspace:
-        m_points.pop_back();
-        view.viewport()->update();
-        return true;
     default:
-        return false;
+        return editClickedPoints(view, m_points, event.key());
     }
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
-#include "proc/geometry/Perspective.h"
+#include "proc/geometry/ProjectiveWarp.h"
 
 #include <QString>
 #include <array>

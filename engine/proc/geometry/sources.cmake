@@ -7,5 +7,5 @@ target_sources(vst_imaging PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/proc/geometry/Crop.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/proc/geometry/RoundCorners.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/proc/geometry/ColorMode.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/proc/geometry/Perspective.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/proc/geometry/ProjectiveWarp.cpp
 )

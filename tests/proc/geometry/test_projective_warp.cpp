@@ -1,7 +1,7 @@
 // Projective warps: the homography's corners, identity warps, a tilted rectangle straightened
 // back, and a mesh warp that moves only what its grid moves.
 #include "imaging/Error.h"
-#include "proc/geometry/Perspective.h"
+#include "proc/geometry/ProjectiveWarp.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "proc/geometry/Perspective.h"
+#include "proc/geometry/ProjectiveWarp.h"
 
 #include "imaging/Convert.h"
 #include "imaging/Error.h"
