@@ -10,6 +10,7 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/app/VisionCheck.cpp
     ${CMAKE_SOURCE_DIR}/app/ZoomText.cpp
     ${CMAKE_SOURCE_DIR}/app/Placeholders.cpp
+    ${CMAKE_SOURCE_DIR}/app/CommandRules.cpp
 )
 # The start-up check that inpainting and foreground extraction work.
 target_link_libraries(vst_core PRIVATE opencv_imgproc opencv_photo)

@@ -2,6 +2,7 @@
 // variant, its layers, selection and history, and the Undo and Redo captions.
 #include "app/ui/Main.h"
 
+#include "app/CommandRules.h"
 #include "app/Translation.h"
 #include "app/ui/TColorConversion.h"
 #include "app/ui/UnbuiltActions.h"
@@ -38,44 +39,6 @@ bool needsActiveView(const QAction* a) {
         && !kAlways.contains(a->objectName()) && !a->objectName().startsWith("ActionAutoSave");
 }
 
-// Commands and controls that exist exactly while a variant is open. Controls of panels that
-// are not built yet are simply not found.
-const QStringList& namesNeedingView() {
-    static const QStringList names { "btnCursorTool", "btnHandTool", "btnZoomTool", "btnSelectTool",
-        "btnCropAreaTool", "btnHorizonTool", "btnWarpAreaTool", "btnShapeTool", "btnTextTool",
-        "btnLineTool", "btnPolylineTool", "btnPathTool", "btnPencilTool", "btnBrushTool",
-        "btnRetouchTool", "btnHealingTool", "btnCloneTool", "btnEraserTool", "btnFillTool",
-        "btnColorPickerTool", "btnMeasureTool", "btnLayerAdd", "ActionClose", "ActionCloseAll",
-        "ActionSave", "ActionSaveAs", "ActionOpenAndPlace", "ActionPrinterSetup",
-        "ActionPrinterPreview", "ActionGraphicLibrary", "ActionSaveAllToFolder",
-        "ActionExportAllToFolder", "ActionExportAs", "ActionClearHistory", "lblColorDepth",
-        "lblSize", "EdZoom", "btnZoomPresets", "cmbLayersAlign", "chTransformGrips",
-        "chLockAspectRatio", "chSnapToGrid", "btAddVersion", "btnCreateVersionsUsingPresets",
-        "ActionSelectAll", "ActionBlend", "ActionFill", "ActionBorder", "ActionLayerNew0",
-        "ActionDetectObject" };
-    return names;
-}
-
-const QStringList& namesNeedingSelection() {
-    static const QStringList names { "ActionLayerViaCut", "ActionLayerViaCopy",
-        "ActionCropToSelection", "ActionInvertSelection", "ActionBlurOutsideSelection0" };
-    return names;
-}
-
-// The Position card's layer transform buttons.
-const QStringList& layerTransformButtons() {
-    static const QStringList names { "btnLayerRotateLeft", "btnLayerRotateRight",
-        "btnLayerRotateAngle", "btnLayerFlipHorizontal", "btnLayerFlipVertical", "btnLayerResize",
-        "btnLayerCrop", "btnLayerWarp", "btnLayerPerspective", "btnLayerRoundCorners" };
-    return names;
-}
-
-const QStringList& alignButtons() {
-    static const QStringList names { "btnAlignLeftEdges", "btnCenterHorizontally",
-        "btnAlignRightEdges", "btnAlignTopEdges", "btnCenterVertically", "btnAlignBottomEdges" };
-    return names;
-}
-
 // The Mode entry whose pixel format the background has; empty for formats without one.
 QString modeActionFor(ie::PixelFormat format) {
     switch (format) {
@@ -94,25 +57,51 @@ QString modeActionFor(ie::PixelFormat format) {
     }
 }
 
-/// What the rules read from the active variant.
-struct VariantState {
-    bool open = false;
-    int currentLayer = -1;
-    bool currentIsMask = false;
-    bool currentIsPath = false;
-    bool currentIsShapeOrPolyline = false;
-    int selectedLayers = 0;
-    int selectedAboveBackground = 0;
-    bool hasSelection = false;
-    bool canUndo = false;
-    bool canRedo = false;
+// The window's named widgets, found in one walk over it: the rules look up dozens of names on
+// every refresh.
+class NamedControls {
+public:
+    explicit NamedControls(const QObject& root) {
+        for (QWidget* w : root.findChildren<QWidget*>())
+            if (!w->objectName().isEmpty()) m_byName.insert(w->objectName(), w);
+    }
+    template <typename T = QWidget> T* find(const QString& name) const {
+        return qobject_cast<T*>(m_byName.value(name));
+    }
+    bool isChecked(const QString& name) const {
+        const auto* box = find<QAbstractButton>(name);
+        return box && box->isChecked();
+    }
+    int comboIndex(const QString& name) const {
+        const auto* combo = find<QComboBox>(name);
+        return combo ? combo->currentIndex() : -1;
+    }
+
+private:
+    QHash<QString, QWidget*> m_byName;
+};
+
+/// The rules' input plus what the captions and the Mode tick show.
+struct VariantState : CommandState {
     QString undoCaption;
     QString redoCaption;
     QString modeAction;
 };
 
-VariantState readState(project::VariantView* view) {
+// The window's own controls the rules read, present with or without a variant.
+void readControls(VariantState& s, const NamedControls& controls) {
+    s.alignToCanvas = controls.comboIndex("cmbLayersAlign") == 1;
+    s.snapToGrid = controls.isChecked("chSnapToGrid");
+    s.magicWand = controls.comboIndex("cmbSelectTool") == 4;
+    if (const auto* list = controls.find<QAbstractItemView>("lbVersions")) {
+        s.versionRows = list->model() ? list->model()->rowCount() : 0;
+        s.versionRow = list->currentIndex().row();
+    }
+}
+
+VariantState readState(project::VariantView* view, const NamedControls& controls) {
     VariantState s;
+    readControls(s, controls);
     if (!view) return s;
     const ie::Document& doc = view->document();
     s.open = true;
@@ -140,30 +129,6 @@ VariantState readState(project::VariantView* view) {
     return s;
 }
 
-// The window's named widgets, found in one walk over it: the rules look up dozens of names on
-// every refresh.
-class NamedControls {
-public:
-    explicit NamedControls(const QObject& root) {
-        for (QWidget* w : root.findChildren<QWidget*>())
-            if (!w->objectName().isEmpty()) m_byName.insert(w->objectName(), w);
-    }
-    template <typename T = QWidget> T* find(const QString& name) const {
-        return qobject_cast<T*>(m_byName.value(name));
-    }
-    bool isChecked(const QString& name) const {
-        const auto* box = find<QAbstractButton>(name);
-        return box && box->isChecked();
-    }
-    int comboIndex(const QString& name) const {
-        const auto* combo = find<QComboBox>(name);
-        return combo ? combo->currentIndex() : -1;
-    }
-
-private:
-    QHash<QString, QWidget*> m_byName;
-};
-
 } // namespace
 
 void TRovazEvaderurMainForm::setControlEnabled(const QString& name, bool enabled) {
@@ -176,25 +141,19 @@ void TRovazEvaderurMainForm::setControlEnabled(const QString& name, bool enabled
 void TRovazEvaderurMainForm::UpdateButtonStatus() {
     // A new tab, a tab switch or a variant switch starts with the Select Layer tool.
     if (m_tools) m_tools->followActiveView();
-    const VariantState s = readState(m_tabs->ActiveImageEnView());
-    const bool a = s.open;
-    const bool above = a && s.currentLayer > 0;
     const NamedControls controls(*this);
-    const auto enable = [&](const QString& name, bool enabled) {
-        if (QAction* act = action(name))
-            act->setEnabled(enabled);
-        else if (QWidget* w = controls.find(name))
-            w->setEnabled(enabled);
-    };
+    VariantState s = readState(m_tabs->ActiveImageEnView(), controls);
+    s.tabCount = m_tabs->tabCount();
+    const bool a = s.open;
     for (const auto& [name, act] : m_actions)
         if (needsActiveView(act)) act->setEnabled(a);
-    for (const QString& name : namesNeedingView())
-        enable(name, a);
-    for (const QString& name : namesNeedingSelection())
-        enable(name, a && s.hasSelection);
-
-    // Deselect drops the selection, and without one the layer selection (Esc, then Esc again).
-    enable("ActionDeselect", a && (s.hasSelection || s.selectedLayers > 0));
+    for (const EnablingRule& rule : enablingRules()) {
+        const bool on = rule.when(s);
+        if (QAction* act = action(rule.name))
+            act->setEnabled(on);
+        else if (QWidget* w = controls.find(rule.name))
+            w->setEnabled(on);
+    }
 
     QAction* undo = action("ActionUndo");
     QAction* redo = action("ActionRedo");
@@ -203,47 +162,6 @@ void TRovazEvaderurMainForm::UpdateButtonStatus() {
     redo->setText(s.canRedo ? Translate("Redo") + " " + s.redoCaption : Translate("Redo"));
     undo->setEnabled(s.canUndo);
     redo->setEnabled(s.canRedo);
-    for (const char* name : { "btnHistoryFirst", "btnHistoryPrevious", "btnHistoryClear" })
-        enable(name, s.canUndo);
-    for (const char* name : { "btnHistoryNext", "btnHistoryLast" })
-        enable(name, s.canRedo);
-
-    // Layers: the background can't be removed, duplicated or made a mask; paths take no
-    // transforms, masks or effects.
-    for (const char* name : { "btnLayerRemove", "ImageEnViewLayersRemoveCurrent1",
-             "ActionLayerDuplicate", "ActionLayerArrange0", "ActionLayerChangePosition" })
-        enable(name, above);
-    enable("ActionLayerDuplicateInto", a && m_tabs->tabCount() > 1);
-    enable("ActionLayerMaskSetThisLayerAsMask", above && !s.currentIsMask && !s.currentIsPath);
-    enable("ActionLayerUnsetThisMask", a && s.currentIsMask);
-    enable("ActionLayerConvertToPolyline", a && s.currentIsShapeOrPolyline);
-    enable("ActionLayerTransform0", a && !s.currentIsPath);
-    enable("ActionLayerMaskAdd0", a && !s.currentIsPath);
-    enable("ActionEffects", a && !s.currentIsMask && !s.currentIsPath);
-    for (const QString& name : layerTransformButtons())
-        enable(name, a && !s.currentIsPath);
-
-    // Alignment: several layers, or one layer against the canvas ("Align to:" entry 1).
-    const bool toCanvas = controls.comboIndex("cmbLayersAlign") == 1;
-    for (const QString& name : alignButtons())
-        enable(name, s.selectedLayers > 1 || (s.selectedLayers == 1 && toCanvas));
-    // Spacing needs two layers that can move: the background never does.
-    for (const char* name : { "btnEqualGapsVertical", "btnEqualGapsHorizontal" })
-        enable(name, s.selectedAboveBackground > 1);
-    const bool grid = a && controls.isChecked("chSnapToGrid");
-    for (const char* name : { "lblCellSize", "EdCellSize", "btnCellSizeSlider" })
-        enable(name, grid);
-    const bool wand = controls.comboIndex("cmbSelectTool") == 4;
-    for (const char* name :
-        { "lblSelect_Tolerance", "edtSelect_Tolerance", "btnSelect_ToleranceSlider" })
-        enable(name, wand);
-
-    // Variants: the first can't be made the default again, the last can't be removed.
-    if (const auto* list = controls.find<QAbstractItemView>("lbVersions")) {
-        const int rows = list->model() ? list->model()->rowCount() : 0;
-        enable("btnSetAsMainVersion", a && list->currentIndex().row() > 0);
-        enable("btnRemoveVersion", a && rows > 1);
-    }
 
     if (a)
         for (QAction* mode : m_modeGroup->actions())

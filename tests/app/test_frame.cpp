@@ -1,9 +1,11 @@
 // The main window frame: command states for the active variant, captions and status texts, the
 // zoom box and presets, full screen, the view options and the zoom tool's modes.
+#include "app/CommandRules.h"
 #include "app/SettingsStore.h"
 #include "app/Translation.h"
 #include "app/ui/Main.h"
 #include "app/ui/TitleBarCaption.h"
+#include "app/ui/UnbuiltActions.h"
 #include "document/Document.h"
 #include "io/ImageIO.h"
 #include "layers/ImageLayer.h"
@@ -111,6 +113,22 @@ TEST_F(FrameTest, WithoutAProjectTheImageCommandsAreOffAndTheStartScreenShows) {
     EXPECT_EQ(m_form->titleBarText(), "a - Vistrelune 3.1");
     EXPECT_EQ(child<QLabel>("lblColorDepth")->text(), " Color Depth: 24 bit");
     EXPECT_EQ(child<QLabel>("lblSize")->text(), " Size: 40 x 30");
+}
+
+// A rule naming a control that does not exist would silently do nothing: every name is a real
+// action or widget, or a command still listed as not built.
+TEST_F(FrameTest, EveryControlTheEnablingRulesNameExists) {
+    open("a.png");
+    QStringList missing;
+    for (const EnablingRule& rule : enablingRules()) {
+        const QString name = QString::fromUtf8(rule.name);
+        if (!action(rule.name) && !m_form->findChild<QWidget*>(name)
+            && !notBuiltYet().contains(name))
+            missing << name;
+    }
+    EXPECT_EQ(missing, QStringList());
+    for (const QString& name : notBuiltYet())
+        EXPECT_NE(m_form->action(name), nullptr) << name.toStdString();
 }
 
 TEST_F(FrameTest, UndoAndRedoCaptionsFollowTheSteps) {

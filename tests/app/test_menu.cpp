@@ -38,11 +38,12 @@ protected:
     std::unique_ptr<TRovazEvaderurMainForm> m_form;
 };
 
-// The menu's items as the table writes them: "-" for a separator, the object name otherwise,
-// with "[" "]" around a submenu's items.
+// The menu's shown items: "-" for a separator, the object name otherwise, with "[" "]" around a
+// submenu's items (those filled at run time left out).
 QStringList describe(const QMenu* menu) {
     QStringList out;
     for (const QAction* a : menu->actions()) {
+        if (!a->isVisible()) continue; // hidden entries have no place of their own
         if (a->isSeparator()) {
             out << "-";
             continue;
@@ -54,20 +55,46 @@ QStringList describe(const QMenu* menu) {
     return out;
 }
 
-QStringList describeTable(const QString& category) {
+// The menu as written down item by item in tests/app/data/menu_order.txt: a top-level title
+// alone on its line, then its items indented by depth, each "action<TAB>caption" or "-".
+struct WrittenMenu {
+    QString title;
+    QStringList items; // as describe() gives them
+    QStringList captions; // "action=caption" of every item
+};
+
+std::vector<WrittenMenu> writtenMenus() {
+    QFile file(QString::fromUtf8(VST_SOURCE_DIR) + "/tests/app/data/menu_order.txt");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<WrittenMenu> menus;
+    int depth = 1;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const int indent = int(line.size() - line.trimmed().size()) / 2;
+        if (indent == 0) {
+            if (!menus.empty() && depth == 2) menus.back().items << "]";
+            menus.push_back({ line.trimmed(), {}, {} });
+            depth = 1;
+            continue;
+        }
+        WrittenMenu& m = menus.back();
+        if (indent > depth) m.items << "[";
+        if (indent < depth) m.items << "]";
+        depth = indent;
+        const QStringList cells = line.trimmed().split('\t');
+        m.items << cells[0];
+        if (cells.size() > 1) m.captions << cells[0] + "=" + cells[1];
+    }
+    if (!menus.empty() && depth == 2) menus.back().items << "]";
+    return menus;
+}
+
+// The shown items' "action=caption" pairs, submenus included.
+QStringList shownCaptions(const QMenu* menu) {
     QStringList out;
-    QString parent;
-    const auto& rows = menuTable();
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        const MenuEntry& e = rows[i];
-        if (e.depth == 0 || e.category != category) continue;
-        if (e.depth == 1) parent = e.action;
-        const bool first = e.depth == 2 && rows[i - 1].depth == 1;
-        const bool last = e.depth == 2 && (i + 1 == rows.size() || rows[i + 1].depth < 2);
-        if (e.depth == 2 && isRuntimeSubmenu(parent)) continue; // filled at run time
-        if (first) out << "[";
-        out << (e.isSeparator() ? QString("-") : e.action);
-        if (last) out << "]";
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        out << a->objectName() + "=" + a->text();
+        if (a->menu() && !isRuntimeSubmenu(a->objectName())) out << shownCaptions(a->menu());
     }
     return out;
 }
@@ -85,15 +112,14 @@ int shownPosition(const QMenu* menu, const QString& action) {
 
 } // namespace
 
-TEST_F(MenuTest, EveryItemSeparatorAndSubmenuIsInTableOrder) {
-    const QStringList titles { "File", "Edit", "Image", "Layer", "Colors", "Filters",
-        "Generative AI", "View", "Help" };
-    const QStringList categories { "File", "Edit", "Image", "Layers", "Colors", "Filters", "AI",
-        "View", "Help" };
-    ASSERT_EQ(m_form->menuBar()->actions().size(), titles.size());
-    for (int i = 0; i < titles.size(); ++i) {
-        EXPECT_EQ(topMenu(i)->title(), titles[i]);
-        EXPECT_EQ(describe(topMenu(i)), describeTable(categories[i])) << titles[i].toStdString();
+TEST_F(MenuTest, EveryItemSeparatorAndSubmenuIsInTheWrittenOrder) {
+    const std::vector<WrittenMenu> menus = writtenMenus();
+    ASSERT_EQ(m_form->menuBar()->actions().size(), qsizetype(menus.size()));
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        const QMenu* menu = topMenu(int(i));
+        EXPECT_EQ(menu->title(), menus[i].title);
+        EXPECT_EQ(describe(menu), menus[i].items) << menus[i].title.toStdString();
+        EXPECT_EQ(shownCaptions(menu), menus[i].captions) << menus[i].title.toStdString();
     }
 
     struct Position {
