@@ -176,19 +176,35 @@ TEST_F(PluginRunTest, FailuresLeaveTheImageUntouchedAndSayWhy) {
 }
 
 TEST_F(PluginRunTest, AStoppedRunChangesNothing) {
-    const ie::Bitmap before = photoLike(20, 10);
-    ie::Bitmap image = before;
-    std::atomic<bool> stop = false;
-    PluginRunOptions options = withValues({});
-    options.workTimeoutMs = 60000;
-    options.cancel = &stop;
-    std::thread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        stop = true;
-    });
-    EXPECT_THROW(runPlugin(testPlugin("hang"), image, nullptr, options), PluginCancelled);
-    stopper.join();
-    EXPECT_TRUE(image.samePixels(before));
+    // Stopped while the plug-in works, and while its dialog waits for the user (the helper is
+    // then started anew with dialogs).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const struct {
+        const char* name;
+        QString plugin;
+        std::optional<std::vector<double>> values;
+    } cases[] = {
+        { "working", testPlugin("hang"), std::vector<double> {} },
+        { "in its dialog", samplePlugin("Vignette"), std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ie::Bitmap before = photoLike(20, 10);
+        ie::Bitmap image = before;
+        std::atomic<bool> stop = false;
+        PluginRunOptions options = withValues({});
+        options.values = c.values;
+        options.workTimeoutMs = 60000;
+        options.cancel = &stop;
+        std::thread stopper([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop = true;
+        });
+        EXPECT_THROW(runPlugin(c.plugin, image, nullptr, options), PluginCancelled);
+        stopper.join();
+        EXPECT_TRUE(image.samePixels(before));
+        EXPECT_EQ(pluginHelperPid(), 0);
+    }
 }
 
 TEST_F(PluginRunTest, OneHelperServesRunAfterRunAndAFreshOneFollowsACrashOrHang) {
