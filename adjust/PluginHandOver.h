@@ -1,4 +1,4 @@
-// The copy of a bitmap into the shared memory a plug-in filter works on, and back.
+// The copy of a layer's pixels into the shared memory a plug-in filter works on, and back.
 #pragma once
 
 #include "adjust/SharedImage.h"
@@ -16,13 +16,13 @@ int pluginImageType(ie::PixelFormat format, std::uint32_t formats);
 /// The engine's pixel format of a plug-in image type.
 ie::PixelFormat pixelFormatOf(int type);
 
-/// A new shared image holding `bitmap` (already in the pixel format of `type`), with its alpha
-/// plane when it has one.
-SharedImage handOver(const ie::Bitmap& bitmap, int type);
+/// Lays `shared` out for `rect` of `image` and writes those pixels into it as `type`, with the
+/// alpha plane when the image has transparency.
+void handOver(const ie::Bitmap& image, const ie::Rect& rect, int type, SharedImage& shared);
 
-/// The plug-in's result as a new bitmap of the size, format, alpha presence and resolution of
-/// `handedOver` (written into fresh rows rather than over shared ones, which would copy them
-/// first).
-ie::Bitmap takeBack(const SharedImage& shared, const ie::Bitmap& handedOver);
+/// Writes the plug-in's result from `shared` back over `rect` of `image`, in the image's own
+/// pixel format. The whole image is replaced by fresh rows rather than written over rows it may
+/// share with an undo step, which would copy them first.
+void takeBack(const SharedImage& shared, ie::Bitmap& image, const ie::Rect& rect);
 
 } // namespace vst::adjust

@@ -1,16 +1,19 @@
 #include "adjust/PluginRunner.h"
 
+#include "adjust/HelperProcess.h"
 #include "adjust/PluginHandOver.h"
 #include "app/Placeholders.h"
 #include "app/Translation.h"
-#include "imaging/BitmapOps.h"
-#include "imaging/Convert.h"
 #include "proc/MaskBlend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+#include <mutex>
 
 namespace vst::adjust {
 
@@ -22,62 +25,6 @@ using app::Translate;
 constexpr int kPollMs = 50;
 
 struct Timeout { };
-
-/// The helper process with one plug-in loaded; killed when it goes out of scope unfinished.
-class PluginProcess {
-public:
-    PluginProcess(const QString& pluginPath, const PluginRunOptions& options)
-        : m_options(options) {
-        QStringList args { pluginPath, "--ok", options.okText, "--cancel", options.cancelText };
-        if (options.values) {
-            QStringList values;
-            for (double v : *options.values)
-                values << QString::number(v, 'g', 17);
-            args << "--values" << values.join(',');
-        }
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(options.helper.isEmpty()
-                ? QCoreApplication::applicationDirPath() + "/vistrelune-pluginhost"
-                : options.helper,
-            args);
-        if (!m_process.waitForStarted())
-            throw PluginFailure(
-                Translate("The plug-in helper program could not be started.").toStdString());
-    }
-    ~PluginProcess() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-
-    void send(const QByteArray& line) {
-        m_process.write(line + "\n");
-        m_process.waitForBytesWritten(1000);
-    }
-
-    /// The next line the helper writes; empty when it ended without one. Throws Timeout after
-    /// `timeoutMs` (none when negative) and PluginCancelled when the run is stopped.
-    QString nextLine(int timeoutMs) {
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            if (m_process.canReadLine()) return QString::fromUtf8(m_process.readLine()).trimmed();
-            if (m_process.state() == QProcess::NotRunning) {
-                m_process.waitForReadyRead(0);
-                if (m_process.canReadLine()) continue;
-                return {};
-            }
-            if (m_options.cancel && m_options.cancel->load()) throw PluginCancelled();
-            if (timeoutMs >= 0 && clock.elapsed() > timeoutMs) throw Timeout();
-            m_process.waitForReadyRead(kPollMs);
-        }
-    }
-
-private:
-    const PluginRunOptions& m_options;
-    QProcess m_process;
-};
 
 [[noreturn]] void failWith(const QString& reason, const QString& detail = {}) {
     QString text = Translate(reason);
@@ -99,45 +46,164 @@ private:
     failWith("The plug-in filter stopped unexpectedly. The image was not changed.");
 }
 
-/// Runs the loaded plug-in on `region` and gives back its result in the region's format.
-ie::Bitmap filterRegion(PluginProcess& process, std::uint32_t formats, const ie::Bitmap& region,
-    const PluginRunOptions& options) {
-    const int type = pluginImageType(region.pixelFormat(), formats);
-    if (type < 0) failWith("The plug-in filter accepts no image format the program can give it.");
-    const ie::Bitmap given = ie::convertTo(region, pixelFormatOf(type));
-    const SharedImage shared = handOver(given, type);
-    process.send("image " + shared.name().toUtf8());
-    // The plug-in's dialog may stay open as long as the user likes; only the filtering is timed.
-    QString line = process.nextLine(-1);
-    if (line == "running") {
+/// The helper process kept from one run to the next, and the shared memory it works on (kept
+/// too, even when the helper is replaced, so its pages are not allocated again).
+class PluginHelper {
+public:
+    static PluginHelper& instance() {
+        // Destroyed at exit, which kills the helper.
+        static PluginHelper helper;
+        return helper;
+    }
+
+    std::mutex& mutex() { return m_mutex; }
+
+    /// The helper running `program`, started anew when there is none, it ended, it runs
+    /// another program, or a dialog is needed and it was started without one.
+    HelperProcess& process(const QString& program, bool gui) {
+        if (m_process && (!m_process->running() || program != m_program || (gui && !m_gui)))
+            discard();
+        if (!m_process) {
+            const int fd = image().fd();
+            try {
+                m_process = std::make_unique<HelperProcess>(
+                    program, gui ? QStringList { "--gui" } : QStringList {}, fd);
+            } catch (const std::runtime_error&) {
+                failWith("The plug-in helper program could not be started.");
+            }
+            m_program = program;
+            m_gui = gui;
+        }
+        return *m_process;
+    }
+
+    SharedImage& image() {
+        if (m_image.isNull()) m_image = SharedImage::create();
+        return m_image;
+    }
+
+    /// Kills the helper; the next run starts a new one.
+    void discard() { m_process.reset(); }
+
+    void stop() {
+        discard();
+        m_image = SharedImage();
+    }
+
+    qint64 pid() { return m_process && m_process->running() ? m_process->pid() : 0; }
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<HelperProcess> m_process;
+    QString m_program;
+    bool m_gui = false;
+    SharedImage m_image;
+};
+
+/// One run's conversation with the helper. A helper left in the middle of a request (it
+/// crashed, hung, was stopped or the editor gave up on it) is killed: the next run starts anew.
+class PluginSession {
+public:
+    explicit PluginSession(const PluginRunOptions& options)
+        : m_options(options) { }
+
+    ~PluginSession() {
+        if (m_busy) m_helper.discard();
+    }
+
+    /// Has the helper load the plug-in at `pluginPath`.
+    void load(const QString& pluginPath) {
+        QJsonObject request { { "plugin", pluginPath }, { "ok", m_options.okText },
+            { "cancel", m_options.cancelText } };
+        if (m_options.values) {
+            QJsonArray values;
+            for (double v : *m_options.values)
+                values.append(v);
+            request["values"] = values;
+        }
+        m_process = &m_helper.process(m_options.helper.isEmpty()
+                ? QCoreApplication::applicationDirPath() + "/vistrelune-pluginhost"
+                : m_options.helper,
+            !m_options.values);
+        QString line;
         try {
-            line = process.nextLine(options.workTimeoutMs);
+            line = ask("load " + QJsonDocument(request).toJson(QJsonDocument::Compact),
+                m_options.loadTimeoutMs);
         } catch (const Timeout&) {
-            throw PluginFailure(
-                app::fillPlaceholders(Translate("The plug-in filter did not finish within %s "
-                                                "seconds and was stopped. The image was not "
-                                                "changed."),
-                    { QString::number(options.workTimeoutMs / 1000.0) })
-                    .toStdString());
+            failWith("The plug-in filter did not load in time and was stopped.");
+        }
+        m_busy = line.isEmpty();
+        if (!line.startsWith("formats ")) failFromLine(line);
+        m_formats = line.mid(8).toUInt();
+    }
+
+    /// Runs the loaded plug-in on `rect` of `image` and writes its result there.
+    void filter(ie::Bitmap& image, const ie::Rect& rect) {
+        const int type = pluginImageType(image.pixelFormat(), m_formats);
+        if (type < 0)
+            failWith("The plug-in filter accepts no image format the program can give it.");
+        handOver(image, rect, type, m_helper.image());
+        // The plug-in's dialog may stay open as long as the user likes; only the filtering is
+        // timed.
+        QString line = ask("image", -1);
+        if (line == "running") {
+            try {
+                line = nextLine(m_options.workTimeoutMs);
+            } catch (const Timeout&) {
+                throw PluginFailure(
+                    app::fillPlaceholders(Translate("The plug-in filter did not finish within %s "
+                                                    "seconds and was stopped. The image was not "
+                                                    "changed."),
+                        { QString::number(m_options.workTimeoutMs / 1000.0) })
+                        .toStdString());
+            }
+        }
+        // Any answer means the helper is alive and waits for the next run; none, that it ended.
+        m_busy = line.isEmpty();
+        if (line != "done") failFromLine(line);
+        takeBack(m_helper.image(), image, rect);
+    }
+
+private:
+    /// Sends `request` and gives the first answer; empty when the helper ended. The helper is
+    /// busy until the caller has its last answer.
+    QString ask(const QByteArray& request, int timeoutMs) {
+        m_busy = true;
+        if (!m_process->send(request)) return {};
+        return nextLine(timeoutMs);
+    }
+
+    /// The next line the helper writes; empty when it ended without one. Throws Timeout after
+    /// `timeoutMs` (none when negative) and PluginCancelled when the run is stopped.
+    QString nextLine(int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            if (m_options.cancel && m_options.cancel->load()) throw PluginCancelled();
+            int wait = kPollMs;
+            if (timeoutMs >= 0) {
+                const qint64 left = timeoutMs - clock.elapsed();
+                if (left <= 0) throw Timeout();
+                wait = int(std::min<qint64>(wait, left));
+            }
+            QByteArray line;
+            switch (m_process->nextLine(wait, line)) {
+            case HelperProcess::Wait::Line:
+                return QString::fromUtf8(line).trimmed();
+            case HelperProcess::Wait::Closed:
+                return {};
+            case HelperProcess::Wait::Timeout:
+                break;
+            }
         }
     }
-    if (line != "done") failFromLine(line);
-    ie::Bitmap result = takeBack(shared, given);
-    return result.pixelFormat() == region.pixelFormat()
-        ? result
-        : ie::convertTo(result, region.pixelFormat());
-}
 
-std::uint32_t loadedFormats(PluginProcess& process, const PluginRunOptions& options) {
-    QString line;
-    try {
-        line = process.nextLine(options.loadTimeoutMs);
-    } catch (const Timeout&) {
-        failWith("The plug-in filter did not load in time and was stopped.");
-    }
-    if (!line.startsWith("formats ")) failFromLine(line);
-    return line.mid(8).toUInt();
-}
+    PluginHelper& m_helper = PluginHelper::instance();
+    const PluginRunOptions& m_options;
+    HelperProcess* m_process = nullptr;
+    std::uint32_t m_formats = 0;
+    bool m_busy = false;
+};
 
 } // namespace
 
@@ -147,16 +213,21 @@ void runPlugin(const QString& pluginPath, ie::Bitmap& bitmap, const ie::Selectio
         failWith("The image is too small for plug-in filters.");
     if (!QFileInfo(pluginPath).isFile())
         failWith("The plug-in filter could not be loaded:", pluginPath);
-    PluginProcess process(pluginPath, options);
-    const std::uint32_t formats = loadedFormats(process, options);
-    ie::proc::editSelected(bitmap, selection, [&](ie::Bitmap& image, ie::Rect rect) {
-        if (rect == image.rect()) {
-            image = filterRegion(process, formats, image, options);
-            return;
-        }
-        const ie::Bitmap result = filterRegion(process, formats, ie::crop(image, rect), options);
-        ie::copyRect(result, result.rect(), image, rect.x, rect.y);
-    });
+    std::lock_guard lock(PluginHelper::instance().mutex());
+    PluginSession session(options);
+    session.load(pluginPath);
+    ie::proc::editSelected(
+        bitmap, selection, [&](ie::Bitmap& image, ie::Rect rect) { session.filter(image, rect); });
+}
+
+void stopPluginHelper() {
+    std::lock_guard lock(PluginHelper::instance().mutex());
+    PluginHelper::instance().stop();
+}
+
+qint64 pluginHelperPid() {
+    std::lock_guard lock(PluginHelper::instance().mutex());
+    return PluginHelper::instance().pid();
 }
 
 } // namespace vst::adjust

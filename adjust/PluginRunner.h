@@ -1,5 +1,7 @@
 // Running one plug-in filter on a bitmap: the plug-in lives in a helper process, the pixels go
-// over in shared memory, and whatever the plug-in does, the bitmap changes only on success.
+// over in shared memory, and whatever the plug-in does, the bitmap changes only on success. One
+// helper serves run after run; it is started when first needed, replaced when it crashed, hung
+// or was stopped, and killed when the program ends.
 #pragma once
 
 #include "document/Selection.h"
@@ -48,5 +50,11 @@ struct PluginRunOptions {
 /// when the user cancelled.
 void runPlugin(const QString& pluginPath, ie::Bitmap& bitmap, const ie::Selection* selection,
     const PluginRunOptions& options);
+
+/// Ends the helper process and frees its shared memory; the next run starts a new one.
+void stopPluginHelper();
+
+/// The process id of the helper kept for the next run, 0 when there is none.
+qint64 pluginHelperPid();
 
 } // namespace vst::adjust

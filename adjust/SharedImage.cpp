@@ -3,11 +3,9 @@
 #include "adjust/plugin/vst_filter_plugin.h"
 #include "imaging/Error.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +18,8 @@ namespace {
 constexpr std::uint32_t kMagic = 0x56535449; // "VSTI"
 // Rows start on 4-byte boundaries, the classic bitmap row length.
 constexpr std::int64_t kRowAlign = 4;
+// A block more than this many times larger than the image is given back to the system.
+constexpr std::size_t kShrinkFactor = 4;
 
 std::int64_t aligned(std::int64_t bytes) {
     return (bytes + kRowAlign - 1) / kRowAlign * kRowAlign;
@@ -29,15 +29,8 @@ int bytesPerPixelOf(int type) {
     return type == VST_IMAGE_GRAY8 ? 1 : 3;
 }
 
-QString freshName() {
-    static QAtomicInt counter;
-    return QString("/vistrelune-plugin-%1-%2")
-        .arg(QCoreApplication::applicationPid())
-        .arg(counter.fetchAndAddRelaxed(1));
-}
-
-[[noreturn]] void fail(const char* what, const QString& name) {
-    throw ie::Error(std::string(what) + " " + name.toStdString() + ": " + std::strerror(errno));
+[[noreturn]] void fail(const char* what) {
+    throw ie::Error(std::string(what) + ": " + std::strerror(errno));
 }
 
 } // namespace
@@ -49,10 +42,10 @@ SharedImage::SharedImage(SharedImage&& other) noexcept {
 SharedImage& SharedImage::operator=(SharedImage&& other) noexcept {
     if (this != &other) {
         release();
-        m_name = std::move(other.m_name);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_owner = std::exchange(other.m_owner, false);
         m_base = std::exchange(other.m_base, nullptr);
         m_size = std::exchange(other.m_size, 0);
-        m_owner = std::exchange(other.m_owner, false);
     }
     return *this;
 }
@@ -63,12 +56,40 @@ SharedImage::~SharedImage() {
 
 void SharedImage::release() {
     if (m_base) munmap(m_base, m_size);
-    if (m_owner) shm_unlink(m_name.toLocal8Bit().constData());
+    if (m_owner && m_fd >= 0) close(m_fd);
     m_base = nullptr;
+    m_size = 0;
+    m_fd = -1;
     m_owner = false;
 }
 
-SharedImage SharedImage::create(int type, int width, int height, bool withAlpha) {
+void SharedImage::map(std::size_t size) {
+    if (m_base) munmap(m_base, m_size);
+    m_base = nullptr;
+    m_size = 0;
+    // Populated at once: one pass in the kernel costs less than a page fault per 4 KiB later.
+    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_fd, 0);
+    if (base == MAP_FAILED) fail("Cannot map shared memory");
+    m_base = static_cast<std::uint8_t*>(base);
+    m_size = size;
+}
+
+SharedImage SharedImage::create() {
+    SharedImage image;
+    image.m_fd = memfd_create("vistrelune-plugin-image", MFD_CLOEXEC);
+    if (image.m_fd < 0) fail("Cannot create shared memory");
+    image.m_owner = true;
+    image.layout(VST_IMAGE_GRAY8, 1, 1, false);
+    return image;
+}
+
+SharedImage SharedImage::attach(int fd) {
+    SharedImage image;
+    image.m_fd = fd;
+    return image;
+}
+
+void SharedImage::layout(int type, int width, int height, bool withAlpha) {
     SharedImageHeader h {};
     h.magic = kMagic;
     h.type = type;
@@ -78,52 +99,30 @@ SharedImage SharedImage::create(int type, int width, int height, bool withAlpha)
     h.alphaStride = withAlpha ? aligned(width) : 0;
     h.pixelsOffset = aligned(sizeof(SharedImageHeader));
     h.alphaOffset = withAlpha ? h.pixelsOffset + h.stride * height : 0;
-    const std::int64_t size = h.pixelsOffset + h.stride * height + h.alphaStride * height;
-
-    SharedImage image;
-    image.m_name = freshName();
-    const QByteArray name = image.m_name.toLocal8Bit();
-    const int fd = shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) fail("Cannot create shared memory", image.m_name);
-    image.m_owner = true;
-    const bool sized = ftruncate(fd, off_t(size)) == 0;
-    // Populated at once: one pass in the kernel costs less than a page fault per 4 KiB later.
-    void* base = sized
-        ? mmap(nullptr, std::size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
-        : MAP_FAILED;
-    close(fd);
-    if (base == MAP_FAILED) fail("Cannot map shared memory", image.m_name);
-    image.m_base = static_cast<std::uint8_t*>(base);
-    image.m_size = std::size_t(size);
-    std::memcpy(image.m_base, &h, sizeof h);
-    return image;
+    const auto size = std::size_t(h.pixelsOffset + h.stride * height + h.alphaStride * height);
+    if (size > m_size || size * kShrinkFactor < m_size) {
+        if (ftruncate(m_fd, off_t(size)) != 0) fail("Cannot size shared memory");
+        map(size);
+    }
+    std::memcpy(m_base, &h, sizeof h);
 }
 
-SharedImage SharedImage::attach(const QString& name) {
-    SharedImage image;
-    image.m_name = name;
-    const int fd = shm_open(name.toLocal8Bit().constData(), O_RDWR, 0);
-    if (fd < 0) fail("Cannot open shared memory", name);
+void SharedImage::refresh() {
     struct stat st { };
-    void* base = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && std::size_t(st.st_size) >= sizeof(SharedImageHeader))
-        base = mmap(nullptr, std::size_t(st.st_size), PROT_READ | PROT_WRITE,
-            MAP_SHARED | MAP_POPULATE, fd, 0);
-    close(fd);
-    if (base == MAP_FAILED) fail("Cannot map shared memory", name);
-    image.m_base = static_cast<std::uint8_t*>(base);
-    image.m_size = std::size_t(st.st_size);
-    const SharedImageHeader& h = image.header();
+    if (fstat(m_fd, &st) != 0) fail("Cannot open shared memory");
+    if (std::size_t(st.st_size) < sizeof(SharedImageHeader))
+        throw ie::Error("Shared memory holds no image");
+    if (std::size_t(st.st_size) != m_size) map(std::size_t(st.st_size));
+    const SharedImageHeader& h = header();
     const std::int64_t rowBytes = std::int64_t(h.width) * bytesPerPixelOf(h.type);
+    const auto size = std::int64_t(m_size);
     const bool sane = h.magic == kMagic && (h.type == VST_IMAGE_RGB24 || h.type == VST_IMAGE_GRAY8)
         && h.width > 0 && h.height > 0 && h.stride >= rowBytes
-        && h.pixelsOffset >= std::int64_t(sizeof h)
-        && h.pixelsOffset + h.stride * h.height <= std::int64_t(image.m_size)
+        && h.pixelsOffset >= std::int64_t(sizeof h) && h.pixelsOffset + h.stride * h.height <= size
         && (h.alphaStride == 0
             || (h.alphaStride >= h.width && h.alphaOffset >= h.pixelsOffset + h.stride * h.height
-                && h.alphaOffset + h.alphaStride * h.height <= std::int64_t(image.m_size)));
-    if (!sane) throw ie::Error("Shared memory " + name.toStdString() + " holds no image");
-    return image;
+                && h.alphaOffset + h.alphaStride * h.height <= size));
+    if (!sane) throw ie::Error("Shared memory holds no image");
 }
 
 int SharedImage::bytesPerPixel() const {

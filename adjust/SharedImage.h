@@ -1,8 +1,10 @@
 // The pixels handed to a plug-in filter: one block of shared memory that the editor and the
 // plug-in's helper process both map, so the pixels are written once each way and never piped.
+// The block is anonymous (a memory file descriptor the helper inherits): nothing is left behind
+// in the file system whichever process dies, and it is kept from one filter to the next, so its
+// pages are allocated and mapped once rather than for every run.
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,17 +31,25 @@ public:
     SharedImage& operator=(const SharedImage&) = delete;
     SharedImage(SharedImage&& other) noexcept;
     SharedImage& operator=(SharedImage&& other) noexcept;
-    /// Unmaps the block; the creator also removes its name.
+    /// Unmaps the block and closes the creator's descriptor.
     ~SharedImage();
 
-    /// A new block under a fresh name for a `width` x `height` image of `type`. Throws
-    /// ie::Error when the system gives no shared memory.
-    static SharedImage create(int type, int width, int height, bool withAlpha);
-    /// Maps the block another process created. Throws ie::Error when it is missing or its
-    /// header does not describe an image that fits in it.
-    static SharedImage attach(const QString& name);
+    /// A new, empty block whose descriptor is closed on exec (a helper gets it explicitly).
+    /// Throws ie::Error when the system gives no shared memory.
+    static SharedImage create();
+    /// The block behind descriptor `fd`, inherited from the editor. Call refresh() before
+    /// each image.
+    static SharedImage attach(int fd);
 
-    const QString& name() const { return m_name; }
+    /// Editor side: lays the block out for a `width` x `height` image of `type`, growing it when
+    /// the image needs more room and shrinking it when it holds far more than needed.
+    void layout(int type, int width, int height, bool withAlpha);
+    /// Helper side: follows the editor's last resize and checks that the header describes an
+    /// image that fits. Throws ie::Error when it does not.
+    void refresh();
+
+    int fd() const { return m_fd; }
+    bool isNull() const { return m_base == nullptr; }
     const SharedImageHeader& header() const {
         return *reinterpret_cast<SharedImageHeader*>(m_base);
     }
@@ -52,12 +62,13 @@ public:
     std::ptrdiff_t topDownStride() const { return -std::ptrdiff_t(header().stride); }
 
 private:
+    void map(std::size_t size);
     void release();
 
-    QString m_name;
+    int m_fd = -1;
+    bool m_owner = false;
     std::uint8_t* m_base = nullptr;
     std::size_t m_size = 0;
-    bool m_owner = false;
 };
 
 } // namespace vst::adjust

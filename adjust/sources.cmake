@@ -12,6 +12,7 @@ target_sources(vst_core PRIVATE
 )
 # The plug-in filter host: listing, shared-memory hand-over and the helper process.
 target_sources(vst_core PRIVATE
+    ${CMAKE_SOURCE_DIR}/adjust/HelperProcess.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PluginFolder.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PluginHandOver.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PluginRunner.cpp

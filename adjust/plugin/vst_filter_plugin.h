@@ -8,9 +8,10 @@
  *                        char* message, size_t message_size);
  *
  * The editor never loads a plug-in into its own process: a helper process loads it, shows a
- * dialog built from the plug-in's parameter table (caption, range, default of each value) and
- * then calls vst_filter_apply once on an image held in shared memory. A plug-in that crashes or
- * hangs takes only the helper down; the editor reports it and leaves the image untouched.
+ * dialog built from the plug-in's parameter table (caption, range, default of each value),
+ * calls vst_filter_apply once on an image held in shared memory and unloads it again. The same
+ * helper serves other plug-ins before and after. A plug-in that crashes or hangs takes only the
+ * helper down; the editor reports it, leaves the image untouched and starts a new helper.
  *
  * The image:
  *   - `type` is VST_IMAGE_RGB24 (R, G, B bytes) or VST_IMAGE_GRAY8 (one byte, 0 = black), one

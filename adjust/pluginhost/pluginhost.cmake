@@ -3,8 +3,11 @@
 add_executable(vistrelune-pluginhost
     ${CMAKE_SOURCE_DIR}/adjust/pluginhost/main.cpp
     ${CMAKE_SOURCE_DIR}/adjust/pluginhost/PluginDialog.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/SharedImage.cpp
 )
-target_link_libraries(vistrelune-pluginhost PRIVATE vst_core Qt6::Widgets ${CMAKE_DL_LIBS})
+# Only Qt and the shared-memory block: a small program starts fast.
+target_include_directories(vistrelune-pluginhost PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine)
+target_link_libraries(vistrelune-pluginhost PRIVATE Qt6::Widgets ${CMAKE_DL_LIBS})
 
 # vst_plugin_filter(<target> <output folder> <file name> <C source>): one plug-in filter built as
 # a shared object against the C interface alone.

@@ -1,5 +1,6 @@
 // Plug-in filters run in their helper process: the folder listing, the sample plug-ins' results,
-// format conversion, the selection rule, and plug-ins that fail, crash, hang or are stopped.
+// format conversion, the selection rule, plug-ins that fail, crash, hang or are stopped, and the
+// one helper kept from run to run and replaced after a crash or hang.
 #include "adjust/PluginFolder.h"
 #include "adjust/PluginRunner.h"
 #include "imaging/Convert.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -47,6 +49,11 @@ protected:
 // Output channel c of an RGB pixel.
 int channel(const ie::Bitmap& b, int x, int y, int c) {
     return b.scanline(y)[x * 3 + c];
+}
+
+// Whether the process `pid` still exists (a helper that was replaced must really be gone).
+bool processExists(qint64 pid) {
+    return kill(pid_t(pid), 0) == 0;
 }
 
 } // namespace
@@ -106,6 +113,13 @@ TEST_F(PluginRunTest, FormatsThePluginLacksAreConvertedThereAndBack) {
         samplePlugin("ChannelMixer"), grey, nullptr, withValues({ 50, 0, 0, 0, 50, 0, 0, 0, 50 }));
     EXPECT_EQ(grey.pixelFormat(), ie::PixelFormat::Gray8);
     EXPECT_EQ(grey.pixel(2, 2).r, 45);
+    // A selected rectangle of the RGBA layer: converted, filtered and put back there alone.
+    ie::Selection selection(8, 6);
+    selection.selectRect({ 2, 1, 4, 3 });
+    runPlugin(testPlugin("invert_gray"), image, &selection, withValues({}));
+    EXPECT_EQ(image.pixel(3, 2), (ie::Rgba { 50, 50, 50, 128 }));
+    EXPECT_EQ(image.pixel(1, 2), (ie::Rgba { 205, 205, 205, 128 }));
+    EXPECT_EQ(image.pixel(6, 2), (ie::Rgba { 205, 205, 205, 128 }));
 }
 
 TEST_F(PluginRunTest, OnlySelectedPixelsChange) {
@@ -162,17 +176,77 @@ TEST_F(PluginRunTest, FailuresLeaveTheImageUntouchedAndSayWhy) {
 }
 
 TEST_F(PluginRunTest, AStoppedRunChangesNothing) {
-    const ie::Bitmap before = photoLike(20, 10);
-    ie::Bitmap image = before;
-    std::atomic<bool> stop = false;
-    PluginRunOptions options = withValues({});
-    options.workTimeoutMs = 60000;
-    options.cancel = &stop;
-    std::thread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        stop = true;
-    });
-    EXPECT_THROW(runPlugin(testPlugin("hang"), image, nullptr, options), PluginCancelled);
-    stopper.join();
-    EXPECT_TRUE(image.samePixels(before));
+    // Stopped while the plug-in works, and while its dialog waits for the user (the helper is
+    // then started anew with dialogs).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const struct {
+        const char* name;
+        QString plugin;
+        std::optional<std::vector<double>> values;
+    } cases[] = {
+        { "working", testPlugin("hang"), std::vector<double> {} },
+        { "in its dialog", samplePlugin("Vignette"), std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ie::Bitmap before = photoLike(20, 10);
+        ie::Bitmap image = before;
+        std::atomic<bool> stop = false;
+        PluginRunOptions options = withValues({});
+        options.values = c.values;
+        options.workTimeoutMs = 60000;
+        options.cancel = &stop;
+        std::thread stopper([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop = true;
+        });
+        EXPECT_THROW(runPlugin(c.plugin, image, nullptr, options), PluginCancelled);
+        stopper.join();
+        EXPECT_TRUE(image.samePixels(before));
+        EXPECT_EQ(pluginHelperPid(), 0);
+    }
+}
+
+TEST_F(PluginRunTest, OneHelperServesRunAfterRunAndAFreshOneFollowsACrashOrHang) {
+    // Vignette at full strength with no untouched centre: black corners, the centre as it was.
+    const auto vignette = [&](int width, int height) {
+        SCOPED_TRACE(width);
+        const ie::Bitmap before = photoLike(width, height);
+        ie::Bitmap image = before;
+        runPlugin(samplePlugin("Vignette"), image, nullptr, withValues({ 100, 0 }));
+        EXPECT_EQ(image.pixel(0, 0), (ie::Rgba { 0, 0, 0, 255 }));
+        EXPECT_EQ(image.pixel(width - 1, height - 1), (ie::Rgba { 0, 0, 0, 255 }));
+        EXPECT_EQ(image.pixel(width / 2, height / 2), before.pixel(width / 2, height / 2));
+    };
+    stopPluginHelper();
+    EXPECT_EQ(pluginHelperPid(), 0);
+    vignette(41, 31);
+    const qint64 first = pluginHelperPid();
+    ASSERT_NE(first, 0);
+    // Larger, far smaller and larger again: the shared memory follows, the helper stays.
+    for (int width : { 401, 21, 301 })
+        vignette(width, 31);
+    EXPECT_EQ(pluginHelperPid(), first);
+    // A refusal is an answer: the helper carries on.
+    ie::Bitmap small = photoLike(20, 10);
+    EXPECT_THROW(runPlugin(testPlugin("refuse"), small, nullptr, withValues({})), PluginFailure);
+    EXPECT_EQ(pluginHelperPid(), first);
+
+    qint64 previous = first;
+    for (const char* name : { "crash", "hang" }) {
+        SCOPED_TRACE(name);
+        const ie::Bitmap before = photoLike(20, 10);
+        ie::Bitmap image = before;
+        EXPECT_THROW(runPlugin(testPlugin(name), image, nullptr, withValues({})), PluginFailure);
+        EXPECT_TRUE(image.samePixels(before));
+        EXPECT_EQ(pluginHelperPid(), 0);
+        EXPECT_FALSE(processExists(previous));
+        vignette(41, 31);
+        EXPECT_NE(pluginHelperPid(), 0);
+        EXPECT_NE(pluginHelperPid(), previous);
+        previous = pluginHelperPid();
+    }
+    stopPluginHelper();
+    EXPECT_EQ(pluginHelperPid(), 0);
+    EXPECT_FALSE(processExists(previous));
 }
