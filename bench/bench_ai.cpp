@@ -110,17 +110,18 @@ void BM_Prepare24mpLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_Prepare24mpLayer)->Apply(vst::bench::wallAndProcessTime);
 
-// The answer at the size it was sent, decoded, scaled back to 24 MP and put into the layer.
+// The answer at the size it was sent (a PNG, as the service answers), decoded, scaled back to
+// 24 MP and put into the layer.
 void BM_WriteAnswerInto24mpLayer(benchmark::State& state) {
     const ie::Bitmap& photo = vst::bench::photo24mp();
     const AiEditInput input = makeEditInput(AiCommand::Recolor,
         AiDialogInputs { "sky", "pink", 0, 0, 0, 0, UpscaleType::Conservative }, photo, {});
     const PreparedEdit edit = prepareEdit(input);
+    const std::vector<std::uint8_t> png = encodeImage(decodeImage(edit.image), ImageEncoding::Png);
     Common::TStableImage answer;
-    answer.Image
-        = QByteArray(reinterpret_cast<const char*>(edit.image.data()), qsizetype(edit.image.size()))
-              .toBase64()
-              .toStdString();
+    answer.Image = QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()))
+                       .toBase64()
+                       .toStdString();
     ie::Document doc(photo);
     for (auto _ : state) {
         writeAnswerIntoLayer(doc, 0, finishEdit(edit, answer));
