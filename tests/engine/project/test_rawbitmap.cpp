@@ -70,7 +70,7 @@ TEST(RawBitmap, RoundTripsEveryFormatStoredAndCompressed) {
             for (int y = 0; y < c.height; ++y)
                 std::memcpy(bmp.mutableAlphaLine(y), a.scanline(y), std::size_t(c.width));
         }
-        for (const auto [compression, level] : { std::pair { kRawZlib, kRawZlibLevel },
+        for (const auto& [compression, level] : { std::pair { kRawZlib, kRawZlibLevel },
                  { kRawZlib, kRawFastZlibLevel }, { kRawStored, 0 } }) {
             SCOPED_TRACE(std::string(pixelFormatName(c.format)) + " " + std::to_string(c.width)
                 + "x" + std::to_string(c.height) + " compression " + std::to_string(compression)
