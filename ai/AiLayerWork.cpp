@@ -1,5 +1,6 @@
 #include "AiLayerWork.h"
 
+#include "imaging/Convert.h"
 #include "imaging/Resample.h"
 
 #include <algorithm>
@@ -133,6 +134,10 @@ void writeAnswerIntoLayer(
     ie::Document& doc, int index, ie::Bitmap answer, int growLeft, int growUp) {
     auto* layer = dynamic_cast<ie::ImageLayer*>(&doc.layers().layer(index));
     if (!layer) throw std::runtime_error("The layer is no longer an image layer.");
+    // Answers come 8-bit; the layer keeps its own format (a 48-bit photo stays 48-bit).
+    const ie::PixelFormat format = layer->bitmap.pixelFormat();
+    if (format != ie::PixelFormat::None && answer.pixelFormat() != format)
+        answer = ie::convertTo(answer, format);
     layer->bitmap = std::move(answer);
     layer->width = layer->bitmap.width();
     layer->height = layer->bitmap.height();

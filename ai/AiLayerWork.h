@@ -29,7 +29,8 @@ void bakeLayerSize(ie::ImageLayer& layer);
 AiEditInput makeEditInput(
     AiCommand command, const AiDialogInputs& inputs, ie::Bitmap image, ie::Bitmap mask);
 
-/// Replaces layer `index`'s pixels by `answer`, its box taking the answer's size. When the layer
+/// Replaces layer `index`'s pixels by `answer`, converted to the layer's pixel format (the alpha
+/// plane of the answer kept), its box taking the answer's size. When the layer
 /// grew by `growLeft`/`growUp` on the left or top, its content stays in place: the background
 /// moves the other layers, any other layer moves its own box.
 void writeAnswerIntoLayer(

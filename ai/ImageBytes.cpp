@@ -38,7 +38,8 @@ void requireValid(const QTemporaryDir& dir) {
 
 } // namespace
 
-std::vector<std::uint8_t> encodeImage(const ie::Bitmap& bitmap, ImageEncoding encoding) {
+std::vector<std::uint8_t> encodeImage(
+    const ie::Bitmap& bitmap, ImageEncoding encoding, int pngLevel) {
     const QTemporaryDir dir;
     requireValid(dir);
     const std::string path = dir.filePath(extensionFor(encoding)).toStdString();
@@ -47,7 +48,7 @@ std::vector<std::uint8_t> encodeImage(const ie::Bitmap& bitmap, ImageEncoding en
     // For lossless WebP this is the effort; beyond this the file shrinks little for much more time.
     params.webpQuality = 50;
     params.jpegQuality = 95;
-    params.pngCompression = 6;
+    params.pngCompression = pngLevel;
     ie::io::saveImage(path, bitmap, params);
     return ie::io::readWholeFile(path);
 }

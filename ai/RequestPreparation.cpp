@@ -14,6 +14,10 @@ namespace {
 // Room for boundaries, part headers and the text fields of a body.
 constexpr std::size_t kBodyOverhead = 64 * 1024;
 
+// A fast PNG of a photo is 13 to 18 % larger than one at the default level: further over the
+// budget than this, the smaller level would not fit it either.
+constexpr double kSmallPngReach = 1.2;
+
 std::string sizeText(int w, int h) {
     return std::to_string(w) + "x" + std::to_string(h);
 }
@@ -96,26 +100,24 @@ int scaled(int value, double f) {
 
 void encodeWithinBody(PreparedEdit& out, const ie::Bitmap& image) {
     const std::size_t budget = kMaxRequestBytes - kBodyOverhead - out.mask.size();
-    out.image = encodeImage(image, ImageEncoding::Png);
+    // The fastest PNG first; only one a little over the budget is worth the smaller level's time.
+    out.image = encodeImage(image, ImageEncoding::Png, kFastPngLevel);
     out.encoding = ImageEncoding::Png;
+    if (out.image.size() > budget && double(out.image.size()) <= double(budget) * kSmallPngReach)
+        out.image = encodeImage(image, ImageEncoding::Png, kSmallPngLevel);
     if (out.image.size() <= budget) return;
     const std::size_t pngSize = out.image.size();
-    // Lossless WebP seldom halves a PNG and takes the longest to encode: it is only tried when
-    // it has a chance to fit, so a large opaque photo goes straight to JPEG.
+    // An opaque image goes as high-quality JPEG: a tenth of the PNG in a tenth of its time, where
+    // lossless WebP of a 9-MP photo takes seconds (the service redraws the image anyway). Only
+    // transparency, which JPEG cannot carry, is worth lossless WebP's time.
     const bool opaque = image.alphaIsOpaque();
-    std::vector<ImageEncoding> fallbacks;
-    if (pngSize <= 2 * budget || !opaque) fallbacks.push_back(ImageEncoding::WebpLossless);
-    if (opaque) fallbacks.push_back(ImageEncoding::Jpeg);
-    for (const ImageEncoding encoding : fallbacks) {
-        out.image = encodeImage(image, encoding);
-        out.encoding = encoding;
-        if (out.image.size() <= budget) {
-            out.log.push_back("The image is too large to send as PNG (" + mib(pngSize)
-                + "): it is sent as "
-                + (encoding == ImageEncoding::Jpeg ? "high-quality JPEG" : "lossless WebP") + " ("
-                + mib(out.image.size()) + ").");
-            return;
-        }
+    out.encoding = opaque ? ImageEncoding::Jpeg : ImageEncoding::WebpLossless;
+    out.image = encodeImage(image, out.encoding);
+    if (out.image.size() <= budget) {
+        out.log.push_back("The image is too large to send as PNG (" + mib(pngSize)
+            + "): it is sent as " + (opaque ? "high-quality JPEG" : "lossless WebP") + " ("
+            + mib(out.image.size()) + ").");
+        return;
     }
     throw std::runtime_error("The image is too large to send, even compressed ("
         + mib(out.image.size()) + " of at most " + mib(kMaxRequestBytes)
@@ -183,7 +185,8 @@ PreparedEdit prepareEdit(const AiEditInput& in) {
         out.targetWidth = w;
         out.targetHeight = h;
     }
-    if (needsMask) out.mask = encodeImage(grayMask(in.mask, sw, sh), ImageEncoding::Png);
+    if (needsMask)
+        out.mask = encodeImage(grayMask(in.mask, sw, sh), ImageEncoding::Png, kFastPngLevel);
     encodeWithinBody(out, sent);
     return out;
 }

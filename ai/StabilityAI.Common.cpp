@@ -2,9 +2,16 @@
 
 #include "JsonRead.h"
 
-#include <QByteArray>
+#include "imaging/Parallel.h"
 
+#include <QByteArray>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace vst::ai::Common {
@@ -18,7 +25,38 @@ std::optional<TFinishReason> finishReasonFromText(const QString& text) {
     return std::nullopt;
 }
 
+// Whole four-character groups of a large answer decode in pieces on every core; anything
+// else (line breaks, missing padding, a stray character) goes through Qt's decoder, which also
+// refuses a damaged answer.
+std::optional<std::vector<std::uint8_t>> decodeBase64Groups(const std::string& text) {
+    constexpr std::size_t kPieceGroups = 1 << 16; // 256 KB of text
+    const std::size_t n = text.size();
+    if (n == 0 || n % 4 != 0 || n / 4 > std::size_t(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    const std::size_t groups = n / 4;
+    std::vector<std::uint8_t> out(groups * 3);
+    std::atomic<bool> damaged { false };
+    ie::parallelFor(
+        0, int((groups + kPieceGroups - 1) / kPieceGroups),
+        [&](int p0, int p1) {
+            for (int p = p0; p < p1; ++p) {
+                const std::size_t g0 = std::size_t(p) * kPieceGroups;
+                const std::size_t count = std::min(kPieceGroups, groups - g0);
+                const int got = EVP_DecodeBlock(out.data() + g0 * 3,
+                    reinterpret_cast<const unsigned char*>(text.data()) + g0 * 4, int(count * 4));
+                if (got != int(count * 3)) damaged = true;
+            }
+        },
+        1);
+    if (damaged) return std::nullopt;
+    // Padding decodes as zero bytes: one for each "=" at the end.
+    const std::size_t padding = text[n - 1] != '=' ? 0 : text[n - 2] != '=' ? 1 : 2;
+    out.resize(out.size() - padding);
+    return out;
+}
+
 std::vector<std::uint8_t> decodeBase64(const std::string& text) {
+    if (auto fast = decodeBase64Groups(text)) return std::move(*fast);
     const auto decoded = QByteArray::fromBase64Encoding(
         QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) throw std::runtime_error("The service's image is not valid base64.");

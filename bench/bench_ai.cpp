@@ -110,17 +110,18 @@ void BM_Prepare24mpLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_Prepare24mpLayer)->Apply(vst::bench::wallAndProcessTime);
 
-// The answer at the size it was sent, decoded, scaled back to 24 MP and put into the layer.
+// The answer at the size it was sent (a PNG, as the service answers), decoded, scaled back to
+// 24 MP and put into the layer.
 void BM_WriteAnswerInto24mpLayer(benchmark::State& state) {
     const ie::Bitmap& photo = vst::bench::photo24mp();
     const AiEditInput input = makeEditInput(AiCommand::Recolor,
         AiDialogInputs { "sky", "pink", 0, 0, 0, 0, UpscaleType::Conservative }, photo, {});
     const PreparedEdit edit = prepareEdit(input);
+    const std::vector<std::uint8_t> png = encodeImage(decodeImage(edit.image), ImageEncoding::Png);
     Common::TStableImage answer;
-    answer.Image
-        = QByteArray(reinterpret_cast<const char*>(edit.image.data()), qsizetype(edit.image.size()))
-              .toBase64()
-              .toStdString();
+    answer.Image = QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()))
+                       .toBase64()
+                       .toStdString();
     ie::Document doc(photo);
     for (auto _ : state) {
         writeAnswerIntoLayer(doc, 0, finishEdit(edit, answer));
@@ -149,6 +150,26 @@ void BM_Prepare24mpLayerParts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Prepare24mpLayerParts)->Arg(0)->Arg(1)->Apply(vst::bench::wallAndProcessTime);
+
+// The parts of bringing an answer back: base64, then PNG decoding, then the scaling to 24 MP.
+void BM_WriteAnswerParts(benchmark::State& state) {
+    const ie::Bitmap sent
+        = ie::resample(vst::bench::photo24mp(), 3758, 2505, ie::ResampleFilter::Lanczos3);
+    const std::vector<std::uint8_t> png = encodeImage(sent, ImageEncoding::Png);
+    Common::TStableImage answer;
+    answer.Image = QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()))
+                       .toBase64()
+                       .toStdString();
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> bytes = answer.GetStream();
+        if (state.range(0) == 0) continue;
+        const ie::Bitmap decoded = decodeImage(bytes);
+        if (state.range(0) == 2)
+            benchmark::DoNotOptimize(
+                ie::resample(decoded, 6000, 4000, ie::ResampleFilter::Lanczos3));
+    }
+}
+BENCHMARK(BM_WriteAnswerParts)->Arg(0)->Arg(1)->Arg(2)->Apply(vst::bench::wallAndProcessTime);
 
 } // namespace
 

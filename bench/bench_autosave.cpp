@@ -6,11 +6,14 @@
 #include "layers/ImageLayer.h"
 #include "project/AutoSaver.h"
 #include "project/ProjectFile.h"
+#include "project/RawBitmap.h"
 #include "project/RecoveryStore.h"
+#include "project/Thumbnail.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
@@ -21,6 +24,13 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Processor time of every thread so far: on a loaded machine the wall time says little.
+double processSeconds() {
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Three variants with pixels of their own each, as after editing every one of them.
@@ -75,11 +85,52 @@ void BM_AutoSave(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// The worker's share by pixel packing (0 normal, as autosave packed before; 1 fast, as it packs
+// now), with the three thumbnails it encodes on the way.
+void BM_AutoSaveWrite(benchmark::State& state) {
+    auto variants = threeVariants();
+    std::vector<vst::project::Variant*> all;
+    for (auto& v : variants)
+        all.push_back(&v);
+    const std::string dir = folder();
+    const auto packing = state.range(0) == 1 ? vst::project::PixelPacking::Fast
+                                             : vst::project::PixelPacking::Normal;
+    const int level = state.range(0) == 1 ? ie::kRawFastZlibLevel : ie::kRawZlibLevel;
+    double write = 0, writeCpu = 0, thumbnails = 0, compress = 0;
+    for (auto _ : state) {
+        auto t = Clock::now();
+        const double cpu = processSeconds();
+        vst::project::saveProjectCopy(dir + "/r.vstl", all, packing);
+        write = secondsSince(t);
+        writeCpu = processSeconds() - cpu;
+        t = Clock::now();
+        for (const auto& v : variants)
+            benchmark::DoNotOptimize(ie::thumbnailJpeg(v.layers()));
+        thumbnails = secondsSince(t);
+        t = Clock::now();
+        for (const auto& v : variants)
+            benchmark::DoNotOptimize(ie::compressRawBitmap(
+                static_cast<const ie::ImageLayer&>(v.layers().layer(0)).bitmap, level));
+        compress = secondsSince(t);
+    }
+    state.counters["write_s"] = write;
+    state.counters["write_cpu_s"] = writeCpu;
+    state.counters["thumbnails_s"] = thumbnails;
+    state.counters["compress_s"] = compress;
+    state.counters["file_MB"] = double(fs::file_size(dir + "/r.vstl")) / 1e6;
+    fs::remove_all(dir);
+}
+
+// Recovery opens the fast-packed file the autosave wrote; a normal open reads a normal save.
 void BM_RecoveryOpen(benchmark::State& state) {
     const std::string dir = folder();
-    const std::string path = dir + "/r.vstl";
+    const std::string path = dir + "/p.vstl", recovery = dir + "/r.vstl";
     {
         auto variants = threeVariants();
+        std::vector<vst::project::Variant*> all;
+        for (auto& v : variants)
+            all.push_back(&v);
+        vst::project::saveProjectCopy(recovery, all, vst::project::PixelPacking::Fast);
         vst::project::saveProject(path, variants);
     }
     double recover = 0, open = 0;
@@ -91,8 +142,9 @@ void BM_RecoveryOpen(benchmark::State& state) {
         normal.clear();
         t = Clock::now();
         // At start the dialog lists the file (its structure is checked), then Recover opens it.
-        benchmark::DoNotOptimize(vst::project::inspectProjectFile(QString::fromStdString(path)));
-        auto recovered = vst::project::loadProject(path);
+        benchmark::DoNotOptimize(
+            vst::project::inspectProjectFile(QString::fromStdString(recovery)));
+        auto recovered = vst::project::loadProject(recovery);
         recover = secondsSince(t);
         benchmark::DoNotOptimize(recovered);
     }
@@ -105,4 +157,5 @@ void BM_RecoveryOpen(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_AutoSave)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_AutoSaveWrite)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_RecoveryOpen)->Unit(benchmark::kSecond)->Iterations(3);

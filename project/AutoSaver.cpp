@@ -87,7 +87,8 @@ void AutoSaver::write(RecoverySnapshot& snapshot) {
         std::vector<Variant*> variants;
         for (Variant& v : snapshot.variants)
             variants.push_back(&v);
-        saveProjectCopy(snapshot.projectPath.toStdString(), variants);
+        // A recovery file only has to outlive a crash: speed over size.
+        saveProjectCopy(snapshot.projectPath.toStdString(), variants, PixelPacking::Fast);
         writeSidecar(snapshot.sidecarPath, snapshot.info);
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());

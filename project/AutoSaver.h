@@ -30,8 +30,8 @@ RecoverySnapshot takeSnapshot(const std::vector<const Variant*>& variants,
     const QString& projectPath, const QString& sidecarPath, const RecoveryInfo& info);
 
 /// One worker thread that runs the jobs in the order given: each save encodes and writes the
-/// project file, then its sidecar, each atomically, so a failed write leaves the older recovery
-/// file whole. Failures are logged and kept, never thrown at the caller.
+/// project file (its pixels packed fast), then its sidecar, each atomically, so a failed write
+/// leaves the older recovery file whole. Failures are logged and kept, never thrown at the caller.
 class AutoSaver {
 public:
     AutoSaver();

@@ -8,14 +8,16 @@
 
 namespace vst::project {
 
-void writeProjectFile(
-    const std::string& path, const std::vector<Variant*>& variants, std::int64_t& position) {
+void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants,
+    std::int64_t& position, PixelPacking packing) {
     if (variants.empty()) throw ie::Error("A project without variants cannot be saved");
     position = 0;
     std::vector<const ie::LayerStack*> stacks;
     for (const Variant* v : variants)
         stacks.push_back(&v->layers());
-    ie::PixelBlocks pixels(stacks); // every variant's layers compress ahead together
+    // every variant's layers compress ahead together
+    ie::PixelBlocks pixels(
+        stacks, packing == PixelPacking::Fast ? ie::kRawFastZlibLevel : ie::kRawZlibLevel);
     for (Variant* v : variants) {
         SaveProjectParametersIntoFileDescription(*v);
         ie::LayerStreamOptions options;
@@ -27,11 +29,11 @@ void writeProjectFile(
 
 namespace {
 
-void writeAtomically(
-    const std::string& path, const std::vector<Variant*>& variants, std::int64_t& position) {
+void writeAtomically(const std::string& path, const std::vector<Variant*>& variants,
+    std::int64_t& position, PixelPacking packing = PixelPacking::Normal) {
     ie::io::AtomicFile file(path);
     try {
-        writeProjectFile(file.tempPath(), variants, position);
+        writeProjectFile(file.tempPath(), variants, position, packing);
     } catch (const ie::Error& e) {
         throw ie::Error(file.targetNamed(e.what()));
     }
@@ -53,9 +55,10 @@ void saveProject(const std::string& path, std::vector<Variant>& variants) {
     saveProject(path, all);
 }
 
-void saveProjectCopy(const std::string& path, const std::vector<Variant*>& variants) {
+void saveProjectCopy(
+    const std::string& path, const std::vector<Variant*>& variants, PixelPacking packing) {
     std::int64_t position = 0;
-    writeAtomically(path, variants, position);
+    writeAtomically(path, variants, position, packing);
 }
 
 std::vector<Variant> loadProject(const std::string& path) {

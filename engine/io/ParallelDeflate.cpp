@@ -46,7 +46,7 @@ struct Band {
 
 // Raw deflate of one band at ISA-L's level 1. Every band but the last ends with a full flush:
 // byte-aligned and referring to nothing before it, so the bands join into one stream.
-void deflateBand(const std::vector<std::uint8_t>& raw, bool last, Band& band) {
+void deflateBand(std::span<const std::uint8_t> raw, bool last, Band& band) {
     thread_local std::vector<std::uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
     isal_zstream z;
     isal_deflate_init(&z);
@@ -80,17 +80,25 @@ std::vector<std::uint8_t> deflateRowsInBands(
     const int bandRows = int(std::clamp<std::size_t>(
         kBandBytes / std::max<std::size_t>(rowBytes, 1), 1, std::size_t(std::max(rows, 1))));
     const int bandCount = std::max(1, (rows + bandRows - 1) / bandRows);
+    return deflateBands(bandCount, [&](int b, std::vector<std::uint8_t>& raw) {
+        const int y0 = b * bandRows, y1 = std::min(rows, y0 + bandRows);
+        raw.resize(std::size_t(std::max(0, y1 - y0)) * rowBytes);
+        if (y1 > y0) produce(y0, y1, raw.data());
+        return std::span<const std::uint8_t>(raw);
+    });
+}
+
+} // namespace
+
+std::vector<std::uint8_t> deflateBands(int bandCount, const BandProducer& produce) {
+    bandCount = std::max(bandCount, 1);
     std::vector<Band> bands(static_cast<std::size_t>(bandCount));
     parallelFor(
         0, bandCount,
         [&](int b0, int b1) {
-            std::vector<std::uint8_t> raw;
-            for (int b = b0; b < b1; ++b) {
-                const int y0 = b * bandRows, y1 = std::min(rows, y0 + bandRows);
-                raw.resize(std::size_t(std::max(0, y1 - y0)) * rowBytes);
-                if (y1 > y0) produce(y0, y1, raw.data());
-                deflateBand(raw, b == bandCount - 1, bands[std::size_t(b)]);
-            }
+            std::vector<std::uint8_t> scratch;
+            for (int b = b0; b < b1; ++b)
+                deflateBand(produce(b, scratch), b == bandCount - 1, bands[std::size_t(b)]);
         },
         1);
     std::size_t total = 6;
@@ -109,8 +117,6 @@ std::vector<std::uint8_t> deflateRowsInBands(
         out.push_back(std::uint8_t(adler >> shift));
     return out;
 }
-
-} // namespace
 
 int libdeflateLevel(int zlibLevel) {
     return kLibdeflateLevel[std::size_t(std::clamp(zlibLevel, 0, 9))];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace ie::io {
@@ -22,6 +23,14 @@ int libdeflateLevel(int zlibLevel);
 
 /// Produces rows [y0, y1) of raw data into `out` (already sized to (y1 - y0) * rowBytes).
 using RowProducer = std::function<void(int y0, int y1, std::uint8_t* out)>;
+
+/// Gives band `band`'s bytes: in `scratch` (the worker's own buffer, to reuse) or elsewhere.
+using BandProducer
+    = std::function<std::span<const std::uint8_t>(int band, std::vector<std::uint8_t>& scratch)>;
+
+/// One zlib stream of `bandCount` bands, produced and compressed on every core at the fastest
+/// level (ISA-L's 1) and joined at full flushes: about eight times faster than level 6, larger.
+std::vector<std::uint8_t> deflateBands(int bandCount, const BandProducer& produce);
 
 /// One zlib stream of `rows` rows of `rowBytes` bytes each, produced in bands on every core.
 /// Level 1 compresses the bands on every core too and joins them at full flushes; the other

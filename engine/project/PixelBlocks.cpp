@@ -7,7 +7,8 @@
 
 namespace ie {
 
-PixelBlocks::PixelBlocks(const std::vector<const LayerStack*>& stacks) {
+PixelBlocks::PixelBlocks(const std::vector<const LayerStack*>& stacks, int level)
+    : m_level(level) {
     for (const LayerStack* stack : stacks)
         for (const auto& layer : stack->layers())
             if (layer->kind() == LayerKind::Image) {
@@ -19,15 +20,18 @@ PixelBlocks::PixelBlocks(const std::vector<const LayerStack*>& stacks) {
 
 std::vector<std::uint8_t> PixelBlocks::take(const Bitmap& bitmap) {
     if (m_next >= m_bitmaps.size() || m_bitmaps[m_next] != &bitmap)
-        return compressRawBitmap(bitmap);
+        return compressRawBitmap(bitmap, m_level);
     if (m_next == m_ready) {
         // A batch of one block per core bounds the compressed bytes held before they are written.
-        const std::size_t end = std::min(m_bitmaps.size(), m_next + std::size_t(threadCount()));
+        // The fast level spreads each block over every core itself: one block at a time.
+        const std::size_t batch = m_level == kRawFastZlibLevel ? 1 : std::size_t(threadCount());
+        const std::size_t end = std::min(m_bitmaps.size(), m_next + batch);
         parallelFor(
             int(m_next), int(end),
             [&](int b, int e) {
                 for (int i = b; i < e; ++i)
-                    m_blocks[std::size_t(i)] = compressRawBitmap(*m_bitmaps[std::size_t(i)]);
+                    m_blocks[std::size_t(i)]
+                        = compressRawBitmap(*m_bitmaps[std::size_t(i)], m_level);
             },
             1);
         m_ready = end;

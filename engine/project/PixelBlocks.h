@@ -3,6 +3,7 @@
 
 #include "../imaging/Bitmap.h"
 #include "../layers/LayerStack.h"
+#include "RawBitmap.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,14 +15,15 @@ namespace ie {
 class PixelBlocks {
 public:
     /// The blocks of the image layers of `stacks` that are saved as compressed raw bitmaps, in
-    /// the order a save writes them.
-    explicit PixelBlocks(const std::vector<const LayerStack*>& stacks);
+    /// the order a save writes them, at zlib `level` (kRawZlibLevel or kRawFastZlibLevel).
+    explicit PixelBlocks(const std::vector<const LayerStack*>& stacks, int level = kRawZlibLevel);
 
     /// The compressed raw bitmap of `bitmap`: the next block in write order comes from the batch
     /// compressed ahead; a bitmap out of order is compressed now.
     std::vector<std::uint8_t> take(const Bitmap& bitmap);
 
 private:
+    int m_level;
     std::vector<const Bitmap*> m_bitmaps;
     std::vector<std::vector<std::uint8_t>> m_blocks;
     std::size_t m_next = 0; ///< the next block in write order

@@ -167,10 +167,19 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap) {
+std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap, int level) {
     const RawChunks chunks(bitmap);
+    if (level == kRawFastZlibLevel)
+        // Each chunk a band of its own: no copy of the whole block is gathered first.
+        return io::deflateBands(chunks.count(), [&](int c, std::vector<std::uint8_t>& scratch) {
+            scratch.clear();
+            chunks.feed(c, [&](const std::uint8_t* p, std::size_t n) {
+                scratch.insert(scratch.end(), p, p + n);
+            });
+            return std::span<const std::uint8_t>(scratch);
+        });
     const std::vector<std::uint8_t> raw = chunks.bytes();
-    return io::zlibCompress(raw.data(), raw.size(), kRawZlibLevel);
+    return io::zlibCompress(raw.data(), raw.size(), level);
 }
 
 void writeRawBitmap(StreamWriter& out, const Bitmap& bitmap, std::int32_t compression,

@@ -23,8 +23,13 @@ inline constexpr std::int32_t kRawBitAlignment = 32;
 /// The zlib level of compressed blocks (zlib's default: any reader inflates them).
 inline constexpr int kRawZlibLevel = io::kDefaultDeflateLevel;
 
-/// The raw bitmap as one zlib stream (the block of kRawZlib), compressed in one piece.
-std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap);
+/// The level of files that only have to outlive a crash (recovery files): ISA-L's fastest, on
+/// every core, for blocks larger than the normal level's. Any reader inflates them.
+inline constexpr int kRawFastZlibLevel = 1;
+
+/// The raw bitmap as one zlib stream (the block of kRawZlib): compressed in one piece, or in
+/// bands on every core at kRawFastZlibLevel.
+std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap, int level = kRawZlibLevel);
 
 /// Writes an int32 byte count m and m bytes: the raw bitmap zlib-compressed (kRawZlib) or as it
 /// is (kRawStored). `compressed` is the block of compressRawBitmap when it is at hand already.

@@ -7,6 +7,7 @@
 #include "ai/AiLayerWork.h"
 #include "ai/AiServiceAddress.h"
 
+#include "imaging/Convert.h"
 #include "layers/ImageLayer.h"
 
 #include <QDir>
@@ -72,6 +73,26 @@ TEST(AiLayerWork, AGrownLayerKeepsItsContentInPlace) {
     EXPECT_EQ(doc.layers().layer(1).x, 40);
     EXPECT_EQ(doc.layers().layer(1).y, 27);
     EXPECT_EQ(doc.selection().width(), 130);
+}
+
+// The service answers 8-bit RGB: the layer keeps its own format, deep ones included, and an
+// answer's transparency (a removed background) stays.
+TEST(AiLayerWork, TheAnswerTakesTheLayersPixelFormat) {
+    for (const ie::PixelFormat format : { ie::PixelFormat::Rgb48, ie::PixelFormat::Gray16,
+             ie::PixelFormat::Rgba32, ie::PixelFormat::Gray8, ie::PixelFormat::Rgb24 }) {
+        SCOPED_TRACE(ie::pixelFormatName(format));
+        ie::Document doc(ie::convertTo(vst::test::photoLike(40, 30), format));
+        ie::Bitmap answer(50, 20, ie::PixelFormat::Rgb24);
+        answer.fill({ 200, 200, 200, 255 });
+        answer.addAlphaPlane(255);
+        answer.setPixel(3, 4, { 90, 90, 90, 0 });
+        writeAnswerIntoLayer(doc, 0, answer);
+        const ie::Bitmap& back = static_cast<ie::ImageLayer&>(doc.layers().layer(0)).bitmap;
+        EXPECT_EQ(back.pixelFormat(), format);
+        EXPECT_EQ(back.width(), 50);
+        EXPECT_EQ(back.pixel(0, 0), (ie::Rgba { 200, 200, 200, 255 }));
+        EXPECT_EQ(back.pixel(3, 4).a, 0);
+    }
 }
 
 TEST(AiLayerWork, InputsGoToTheFieldsOfEachRequest) {

@@ -130,7 +130,8 @@ TEST(AiPrepare, OpaqueImageTooLargeAsPngGoesCompressed) {
     AiEditInput in = inputFor(AiEdit::Erase, 1900, 1900);
     in.image = vst::test::noise(1900, 1900, ie::PixelFormat::Rgb24);
     const auto prepared = prepareEdit(in);
-    EXPECT_NE(prepared.encoding, ImageEncoding::Png);
+    // Not lossless WebP: seconds of encoding for an opaque photo.
+    EXPECT_EQ(prepared.encoding, ImageEncoding::Jpeg);
     EXPECT_LT(prepared.image.size() + prepared.mask.size(), kMaxRequestBytes);
     ASSERT_FALSE(prepared.log.empty());
     EXPECT_NE(prepared.log.back().find("too large to send as PNG"), std::string::npos);

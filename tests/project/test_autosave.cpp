@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -56,11 +57,23 @@ QString deadSession(const QString& root, const QString& name) {
     return root + "/" + name;
 }
 
+// Two project files hold the same variants, layers, pixels and parameters, whatever their
+// pixel packing: the same thumbnail, and read back and saved again normally, the same bytes.
+void expectSameProject(const QString& a, const QString& b) {
+    EXPECT_EQ(inspectProjectFile(a), inspectProjectFile(b));
+    const QString dir = QFileInfo(a).path();
+    for (const auto& [from, to] : { std::pair { a, "/again-a.vstl" }, { b, "/again-b.vstl" } }) {
+        auto back = loadProject(from.toStdString());
+        saveProject((dir + to).toStdString(), back);
+    }
+    EXPECT_EQ(bytes(dir + "/again-a.vstl"), bytes(dir + "/again-b.vstl"));
+}
+
 } // namespace
 
 // The snapshot is the project as it was when taken: edits made while the worker writes don't
-// reach the file, which is byte for byte what a normal save of that state writes; the process-
-// wide stream offset a save on the interface thread uses is left alone.
+// reach the file, which holds what a normal save of that state holds (its pixels only packed
+// faster); the process-wide stream offset a save on the interface thread uses is left alone.
 TEST(AutoSaver, WritesTheSnapshotInTheBackgroundAsANormalSaveWould) {
     QTemporaryDir dir;
     auto variants = twoVariants();
@@ -81,7 +94,7 @@ TEST(AutoSaver, WritesTheSnapshotInTheBackgroundAsANormalSaveWould) {
     EXPECT_TRUE(saver.errors().isEmpty());
 
     saveProject(dir.filePath("normal.vstl").toStdString(), reference);
-    EXPECT_EQ(bytes(dir.filePath("r.vstl")), bytes(dir.filePath("normal.vstl")));
+    expectSameProject(dir.filePath("r.vstl"), dir.filePath("normal.vstl"));
     QFile sidecar(dir.filePath("r.json"));
     ASSERT_TRUE(sidecar.open(QIODevice::ReadOnly));
     const RecoveryInfo back = decodeRecoveryInfo(sidecar.readAll());
@@ -93,7 +106,7 @@ TEST(AutoSaver, WritesTheSnapshotInTheBackgroundAsANormalSaveWould) {
 
     saver.remove(dir.filePath("r.vstl"), dir.filePath("r.json"));
     saver.waitForIdle();
-    EXPECT_EQ(filesIn(dir.path()), QStringList { "normal.vstl" });
+    EXPECT_EQ(filesIn(dir.path()), QStringList({ "again-a.vstl", "again-b.vstl", "normal.vstl" }));
 }
 
 // A full disk mid-write: the error is kept and logged, not thrown; the older recovery file and

@@ -20,10 +20,13 @@ struct Written {
     bool compressed;
 };
 
-Written write(const Bitmap& bmp, std::int32_t compression) {
+Written write(const Bitmap& bmp, std::int32_t compression, int level = kRawZlibLevel) {
     MemorySink sink;
     StreamWriter out(sink);
-    writeRawBitmap(out, bmp, compression);
+    if (compression == kRawZlib && level != kRawZlibLevel)
+        writeRawBitmap(out, bmp, compression, compressRawBitmap(bmp, level));
+    else
+        writeRawBitmap(out, bmp, compression);
     return { sink.take(), compression == kRawZlib };
 }
 
@@ -67,10 +70,12 @@ TEST(RawBitmap, RoundTripsEveryFormatStoredAndCompressed) {
             for (int y = 0; y < c.height; ++y)
                 std::memcpy(bmp.mutableAlphaLine(y), a.scanline(y), std::size_t(c.width));
         }
-        for (std::int32_t compression : { kRawZlib, kRawStored }) {
+        for (const auto& [compression, level] : { std::pair { kRawZlib, kRawZlibLevel },
+                 { kRawZlib, kRawFastZlibLevel }, { kRawStored, 0 } }) {
             SCOPED_TRACE(std::string(pixelFormatName(c.format)) + " " + std::to_string(c.width)
-                + "x" + std::to_string(c.height) + " compression " + std::to_string(compression));
-            const Bitmap back = read(write(bmp, compression));
+                + "x" + std::to_string(c.height) + " compression " + std::to_string(compression)
+                + " level " + std::to_string(level));
+            const Bitmap back = read(write(bmp, compression, level));
             if (c.format == PixelFormat::Bw1) { // compare the pixels, not the unused bits
                 ASSERT_EQ(back.width(), bmp.width());
                 for (int y = 0; y < c.height; ++y)
@@ -83,20 +88,26 @@ TEST(RawBitmap, RoundTripsEveryFormatStoredAndCompressed) {
     }
 }
 
-// The compressor must produce one ordinary zlib stream: plain uncompress() gives the
-// stored bytes back and accepts the combined checksum.
+// The compressor must produce one ordinary zlib stream at either level (the fast one joins
+// bands compressed on every core): plain uncompress() gives the stored bytes back and accepts
+// the combined checksum.
 TEST(RawBitmap, CompressedBlockIsOneZlibStreamOfTheStoredBytes) {
     Bitmap bmp = vst::test::photoLike(1500, 900);
     bmp.addAlphaPlane(200);
     const Written stored = write(bmp, kRawStored);
-    const Written packed = write(bmp, kRawZlib);
-    std::vector<std::uint8_t> inflated(stored.bytes.size());
-    uLongf n = uLongf(inflated.size());
-    ASSERT_EQ(
-        uncompress(inflated.data(), &n, packed.bytes.data() + 4, uLong(packed.bytes.size() - 4)),
-        Z_OK);
-    inflated.resize(n);
-    EXPECT_EQ(inflated, std::vector<std::uint8_t>(stored.bytes.begin() + 4, stored.bytes.end()));
+    std::vector<std::uint8_t> inflated;
+    for (int level : { kRawFastZlibLevel, kRawZlibLevel }) {
+        SCOPED_TRACE(level);
+        const Written packed = write(bmp, kRawZlib, level);
+        inflated.assign(stored.bytes.size(), 0);
+        uLongf n = uLongf(inflated.size());
+        ASSERT_EQ(uncompress(
+                      inflated.data(), &n, packed.bytes.data() + 4, uLong(packed.bytes.size() - 4)),
+            Z_OK);
+        inflated.resize(n);
+        EXPECT_EQ(
+            inflated, std::vector<std::uint8_t>(stored.bytes.begin() + 4, stored.bytes.end()));
+    }
     // The layout's fixed points: signature, version 0, width, height, format, 32-bit rows.
     const std::uint8_t* h = inflated.data();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(h), 12), "TIEBITMAPRAW");
