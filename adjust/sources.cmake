@@ -7,6 +7,7 @@ target_sources(vst_core PRIVATE
     ${CMAKE_SOURCE_DIR}/adjust/LayerPreparation.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PresetFiles.cpp
     ${CMAKE_SOURCE_DIR}/adjust/PresetVariants.cpp
+    ${CMAKE_SOURCE_DIR}/adjust/PreviewsParams.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ImageGeometry.cpp
     ${CMAKE_SOURCE_DIR}/adjust/ResizeUnits.cpp
 )

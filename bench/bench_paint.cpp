@@ -1,6 +1,6 @@
 // Painting benchmarks: a soft round dab on 24- and 100-MP layers, a 200-px brush stroke's mouse
 // moves on a 100-MP view (dab plus repaint) at 100 % and at fit, the undo bytes of long strokes,
-// heal of a 300 x 300 area and the colour flood fill of 24 MP.
+// heal of a 300 x 300 area and the colour flood fill of 24 MP beside OpenCV's.
 #include "BenchImages.h"
 #include "WidgetBench.h"
 
@@ -16,13 +16,17 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -72,8 +76,34 @@ BENCHMARK(BM_SoftRoundDab)
     ->ArgsProduct({ { 20, 200, 1000 }, { 24, 100 } })
     ->Unit(benchmark::kMicrosecond);
 
+double processCpuMs() {
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double percentile95(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::size_t(double(v.size()) * 0.95)];
+}
+
+// Adds up the viewport area that paint events redraw.
+class PaintedArea : public QObject {
+public:
+    double pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                pixels += double(r.width()) * r.height();
+        return false;
+    }
+};
+
 // Mouse moves of a 200-px brush stroke on a 100-MP photo: each move's dabs and the repaint of the
-// changed part of a 1920 x 1080 view. zoom 0 is fit. Reports the 95th percentile.
+// screen area they changed, as the event loop does it, in a 1920 x 1080 view. zoom 0 is fit.
+// Reports the 95th percentile of wall time and of processor time, and the mean area repainted per
+// move.
 void BM_BrushMoveAndRepaint100MP(benchmark::State& state) {
     ie::Document doc(vst::bench::photoLike(12248, 8165));
     ie::ImageView view;
@@ -90,31 +120,40 @@ void BM_BrushMoveAndRepaint100MP(benchmark::State& state) {
     view.setInteraction(std::make_unique<ie::PaintInteraction>("brush", [] {
         return std::make_unique<ie::BrushPainter>(QStringLiteral("Brush"), softRound(200));
     }));
+    QCoreApplication::processEvents();
     const QRect vp = view.viewport()->rect();
     const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButton b, Qt::MouseButtons held) {
         QMouseEvent e(type, p, view.viewport()->mapToGlobal(p), b, held, Qt::NoModifier);
         QCoreApplication::sendEvent(view.viewport(), &e);
     };
-    std::vector<double> ms;
+    PaintedArea painted;
+    view.viewport()->installEventFilter(&painted);
+    std::vector<double> ms, cpu;
     double x = vp.width() * 0.1, y = vp.height() * 0.5;
     send(QEvent::MouseButtonPress, { x, y }, Qt::LeftButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    painted.pixels = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = processCpuMs();
         x += 6; // a brisk drag: 6 screen pixels per event
         if (x > vp.width() * 0.9) {
             x = vp.width() * 0.1;
             y += 40;
         }
         send(QEvent::MouseMove, { x, y }, Qt::NoButton, Qt::LeftButton);
-        view.viewport()->repaint();
+        QCoreApplication::processEvents(); // paints what the move marked as changed
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
+        cpu.push_back(processCpuMs() - c0);
     }
     send(QEvent::MouseButtonRelease, { x, y }, Qt::LeftButton, Qt::NoButton);
-    std::sort(ms.begin(), ms.end());
-    state.counters["p95_ms"] = ms.empty() ? 0 : ms[std::size_t(ms.size() * 0.95)];
+    state.counters["p95_ms"] = percentile95(ms);
+    // Processor time of all threads: what a move costs when the machine is not shared.
+    state.counters["p95_cpu_ms"] = percentile95(cpu);
     state.counters["zoom%"] = view.zoom();
+    state.counters["repainted_px/move"] = ms.empty() ? 0 : painted.pixels / double(ms.size());
 }
 BENCHMARK(BM_BrushMoveAndRepaint100MP)
     ->Arg(100)
@@ -190,5 +229,24 @@ void BM_FloodFill24MP(benchmark::State& state) {
     state.counters["filled_MP"] = double(filled) / 1e6;
 }
 BENCHMARK(BM_FloodFill24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// OpenCV's floodFill on the same photo under the same rule (each channel within 26 of the seed's,
+// 4-connected, the region painted red). Its timing includes copying the photo, as ours includes
+// detaching the strips the fill writes.
+void BM_OpenCvColorFill24MP(benchmark::State& state) {
+    const ie::Bitmap& photo = layer(24);
+    cv::Mat bgr(photo.height(), photo.width(), CV_8UC3);
+    for (int y = 0; y < photo.height(); ++y)
+        std::memcpy(bgr.ptr(y), photo.scanline(y), std::size_t(photo.width()) * 3);
+    int filled = 0;
+    for (auto _ : state) {
+        cv::Mat work = bgr.clone();
+        cv::Mat mask = cv::Mat::zeros(photo.height() + 2, photo.width() + 2, CV_8UC1);
+        filled = cv::floodFill(work, mask, { 3000, 2000 }, cv::Scalar(0, 0, 255), nullptr,
+            cv::Scalar::all(26), cv::Scalar::all(26), 4 | cv::FLOODFILL_FIXED_RANGE);
+    }
+    state.counters["filled_MP"] = filled / 1e6;
+}
+BENCHMARK(BM_OpenCvColorFill24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

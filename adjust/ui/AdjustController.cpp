@@ -147,7 +147,10 @@ void TAdjustController::dialogFlow(project::VariantView& view, const AdjustActio
     PreviewsRequest request;
     request.pages = a.pages;
     request.group = a.group;
-    request.resetButton = a.resetButton;
+    if (!a.resetButton) { // the catalogue's pages offer no Reset
+        request.params.setFlag(PreviewsParam::prppShowResetButton, false);
+        request.params.setFlag(PreviewsParam::prppHardReset, false);
+    }
     const auto effect = runPreviews(picture, request);
     if (!effect || !effect->enabled()) return;
     LayerJob job(view.document(), layers,

@@ -103,7 +103,10 @@ std::optional<ie::ImageEffect> TFormPresetEditor::compose(std::optional<ie::Imag
     std::vector<ie::EffectOp> pages;
     for (int op = ie::kEffectOpFirst; op <= ie::kEffectOpLast; ++op)
         pages.push_back(ie::EffectOp(op));
-    PreviewsRequest request { pages, 0, true, std::move(initial), true };
+    // Reset goes back to the values the preset opened with (the defaults for a new one).
+    PreviewsRequest request { pages, 0,
+        PreviewsParam::prppDefaultLockPreview | PreviewsParam::prppShowResetButton,
+        std::move(initial) };
     return runPreviews(photo, request);
 }
 

@@ -1,5 +1,6 @@
 #include "adjust/ui/PreviewRenderer.h"
 
+#include "imaging/Cancel.h"
 #include "imaging/QtImage.h"
 #include "imaging/Resample.h"
 
@@ -21,6 +22,7 @@ ie::Bitmap reducedCopy(const ie::Bitmap& source, int side) {
 
 PreviewRenderer::PreviewRenderer(ie::Bitmap reduced, QObject* parent)
     : QObject(parent)
+    , render([](const ie::ImageEffect& effect, ie::Bitmap& picture) { effect.Apply(picture); })
     , m_reduced(std::move(reduced)) { }
 
 // A render still running owns copies of what it needs; its answer finds this object gone and is
@@ -28,30 +30,45 @@ PreviewRenderer::PreviewRenderer(ie::Bitmap reduced, QObject* parent)
 // call back into owners that are being taken down.
 PreviewRenderer::~PreviewRenderer() {
     onRendered = nullptr;
-    m_pending.reset();
+    cancel();
 }
 
 void PreviewRenderer::request(const ie::ImageEffect& effect) {
     ++m_generation;
     if (m_running) {
-        m_pending = effect; // started when the running one ends
+        // The running render stops at its next row band; this one starts when it has. Starting
+        // at once would only make the two share the cores.
+        m_cancel->store(true);
+        m_pending = effect;
         return;
     }
     start(effect);
 }
 
+void PreviewRenderer::cancel() {
+    ++m_generation;
+    m_pending.reset();
+    if (m_cancel) m_cancel->store(true);
+}
+
 void PreviewRenderer::start(ie::ImageEffect effect) {
     m_running = true;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
     const quint64 generation = m_generation;
     QPointer<PreviewRenderer> self(this);
     ie::Bitmap picture = m_reduced; // shares the pixels until the effect writes
     QThreadPool::globalInstance()->start(
-        [self, generation, effect = std::move(effect), picture = std::move(picture)]() mutable {
+        [self, generation, cancel = m_cancel, work = render, effect = std::move(effect),
+            picture = std::move(picture)]() mutable {
             QImage image;
             QString error;
             try {
-                effect.Apply(picture);
+                const ie::CancelScope scope(cancel.get());
+                work(effect, picture);
+                ie::throwIfCancelled();
                 image = ie::toQImage(picture);
+            } catch (const ie::Cancelled&) {
+                // A newer value replaced this one: its answer is never shown.
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }

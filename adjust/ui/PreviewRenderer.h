@@ -1,5 +1,6 @@
 // Renders an effect on a reduced copy of the picture on a worker thread: a new request while one
-// runs replaces any waiting one, and results of outdated requests are dropped.
+// runs cancels it (the render stops at its next row band) and waits to start until it has
+// stopped; results of outdated requests are never shown.
 #pragma once
 
 #include "effects/ImageEffect.h"
@@ -7,7 +8,9 @@
 
 #include <QImage>
 #include <QObject>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vst::adjust {
@@ -25,9 +28,11 @@ public:
     ~PreviewRenderer() override;
 
     const ie::Bitmap& reduced() const { return m_reduced; }
-    /// Asks for `effect` applied to the reduced picture; `rendered` follows unless a newer
-    /// request comes first.
+    /// Asks for `effect` applied to the reduced picture; `onRendered` follows unless a newer
+    /// request comes first, which cancels this one.
     void request(const ie::ImageEffect& effect);
+    /// Drops the running and the waiting render: nothing is shown until the next request.
+    void cancel();
     /// True while a render runs or waits.
     bool busy() const { return m_running || m_pending.has_value(); }
     /// Waits until no render runs or waits (tests and closing).
@@ -35,6 +40,9 @@ public:
 
     /// Called with the latest request's picture; `error` is empty unless the effect failed.
     std::function<void(const QImage& image, const QString& error)> onRendered;
+    /// Renders `effect` on `picture` on the worker; Apply unless replaced (tests slow it down).
+    /// It runs under the render's cancel flag, so row loops stop when a newer value comes.
+    std::function<void(const ie::ImageEffect& effect, ie::Bitmap& picture)> render;
 
 private:
     void start(ie::ImageEffect effect);
@@ -43,6 +51,7 @@ private:
     ie::Bitmap m_reduced;
     quint64 m_generation = 0;
     bool m_running = false;
+    std::shared_ptr<std::atomic<bool>> m_cancel; ///< the running render's flag
     std::optional<ie::ImageEffect> m_pending;
 };
 

@@ -53,10 +53,12 @@ TPreviewsDialog::TPreviewsDialog(
     const ie::Bitmap& picture, const PreviewsRequest& request, QWidget* parent)
     : QDialog(parent)
     , m_request(request)
-    , m_page(request.pages.at(0))
+    , m_page(openingPage(request.pages, request.initial))
     , m_renderer(std::make_unique<PreviewRenderer>(reducedCopy(picture))) {
     setObjectName("TPreviewsDialog");
-    setWindowTitle(request.pages.size() > 1 ? Translate("Adjustments") : opName(m_page));
+    m_request.pages = offeredPages(request.params, request.pages, request.initial);
+    const bool lockPreview = request.params.testFlag(PreviewsParam::prppDefaultLockPreview);
+    setWindowTitle(m_request.pages.size() > 1 ? Translate("Adjustments") : opName(m_page));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     auto* body = new QHBoxLayout();
@@ -64,9 +66,9 @@ TPreviewsDialog::TPreviewsDialog(
     lbPages->setObjectName("lbPages");
     lbPages->setAccessibleName(Translate("Effects"));
     lbPages->setMaximumWidth(200);
-    lbPages->setVisible(request.pages.size() > 1);
+    lbPages->setVisible(m_request.pages.size() > 1);
     m_stack = new QStackedWidget();
-    for (ie::EffectOp op : request.pages) {
+    for (ie::EffectOp op : m_request.pages) {
         lbPages->addItem(opName(op));
         buildPage(op);
     }
@@ -88,7 +90,7 @@ TPreviewsDialog::TPreviewsDialog(
     previews->addWidget(lblError);
     chkLockPreview = new QCheckBox(Translate("Lock preview"));
     chkLockPreview->setObjectName("chkLockPreview");
-    chkLockPreview->setChecked(request.lockPreview);
+    chkLockPreview->setChecked(lockPreview);
     btnPreview = new QPushButton(Translate("Preview"));
     btnPreview->setObjectName("btnPreview");
     connect(btnPreview, &QPushButton::clicked, this, [this] { renderPreview(); });
@@ -96,7 +98,7 @@ TPreviewsDialog::TPreviewsDialog(
         btnPreview->setEnabled(!on);
         if (on) renderPreview();
     });
-    btnPreview->setEnabled(!request.lockPreview);
+    btnPreview->setEnabled(!lockPreview);
     auto* previewRow = new QHBoxLayout();
     previewRow->addWidget(chkLockPreview);
     previewRow->addWidget(btnPreview);
@@ -106,7 +108,7 @@ TPreviewsDialog::TPreviewsDialog(
     layout->addLayout(body, 1);
 
     auto* buttons = new QDialogButtonBox();
-    if (request.resetButton) {
+    if (request.params.testFlag(PreviewsParam::prppShowResetButton)) {
         btnReset = buttons->addButton(Translate("Reset"), QDialogButtonBox::ResetRole);
         btnReset->setObjectName("btnReset");
         connect(btnReset, &QPushButton::clicked, this, [this] { resetClick(); });
@@ -124,8 +126,8 @@ TPreviewsDialog::TPreviewsDialog(
         if (!image.isNull()) showPicture(imgAfter, image);
         imgAfter->setProperty("image", image);
     };
-    lbPages->setCurrentRow(0);
-    showPage(request.initial ? request.initial->op() : m_page);
+    m_opened = m_effects;
+    showPage(m_page);
     resize(900, 560);
 }
 
@@ -265,18 +267,31 @@ void TPreviewsDialog::renderPreview() {
     } catch (const std::exception& e) {
         btnOK->setEnabled(false); // values that do not fit together cannot be confirmed
         lblError->setText(QString::fromUtf8(e.what()));
+        m_renderer->cancel(); // an older value's picture must not show up under the message
     }
 }
 
 void TPreviewsDialog::resetClick() {
-    if (m_page == ie::EffectOp::OtherEffects) {
-        ie::other_effects::setInnerDefaults(current());
-        m_innerEditor->setValues(ie::other_effects::innerValues(current()));
-    } else {
-        current() = ie::ImageEffect(m_page);
-        m_editors.at(m_page)->setValues(current().values());
-    }
+    for (ie::EffectOp op : resetPages(m_request.params, m_page, m_opened, m_effects))
+        showValues(m_effects.at(op));
     renderPreview();
+}
+
+void TPreviewsDialog::showValues(const ie::ImageEffect& effect) {
+    if (effect.op() != ie::EffectOp::OtherEffects) {
+        m_editors.at(effect.op())->setValues(effect.values());
+        return;
+    }
+    // The catalogue may go back to another filter: select it and make its controls.
+    for (int row = 0; row < lbEffects->count(); ++row) {
+        const QListWidgetItem* item = lbEffects->item(row);
+        if (item->data(kGroupRole).toInt() == int(effect.param("group"))
+            && item->data(kIndexRole).toInt() == int(effect.param("effect"))) {
+            const QSignalBlocker quiet(lbEffects);
+            lbEffects->setCurrentRow(row);
+        }
+    }
+    rebuildInnerEditor();
 }
 
 ie::ImageEffect TPreviewsDialog::effect() const {

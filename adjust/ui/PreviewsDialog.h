@@ -3,6 +3,7 @@
 // off the interface thread, and the filter catalogue with a live thumbnail per effect.
 #pragma once
 
+#include "adjust/PreviewsParams.h"
 #include "effects/ImageEffect.h"
 
 #include <QDialog>
@@ -26,11 +27,9 @@ class PreviewRenderer;
 struct PreviewsRequest {
     std::vector<ie::EffectOp> pages;
     int group = 0; ///< the catalogue group an OtherEffects page lists (0 = all)
-    bool resetButton = true;
+    PreviewsParams params = kVariantPreviewsParams;
     /// Keep these values instead of the defaults (editing a stored preset).
-    std::optional<ie::ImageEffect> initial;
-    /// Preview follows every change (otherwise the Preview button renders).
-    bool lockPreview = true;
+    std::optional<ie::ImageEffect> initial = {};
 };
 
 /// `Tag` is 0 while shown and 1 after OK; effect() is the confirmed effect of the current page.
@@ -59,6 +58,8 @@ public:
 
 private:
     void buildPage(ie::EffectOp op);
+    /// Shows `effect` (the catalogue page's) in the controls of its page.
+    void showValues(const ie::ImageEffect& effect);
     QWidget* catalogueControls();
     void fillCatalogue();
     void rebuildInnerEditor();
@@ -68,7 +69,8 @@ private:
 
     PreviewsRequest m_request;
     ie::EffectOp m_page;
-    std::map<ie::EffectOp, ie::ImageEffect> m_effects;
+    PageEffects m_effects;
+    PageEffects m_opened; ///< the values each page opened with (what a soft Reset restores)
     std::map<ie::EffectOp, EffectParamEditor*> m_editors;
     std::unique_ptr<PreviewRenderer> m_renderer;
     std::vector<std::unique_ptr<PreviewRenderer>> m_thumbnails;

@@ -1,11 +1,11 @@
 #include "Document.h"
 
 #include "imaging/BitmapOps.h"
+#include "imaging/ByteDiff.h"
 #include "imaging/Error.h"
 #include "layers/ImageLayer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace ie {
@@ -62,35 +62,34 @@ void Document::saveUndo(const QString& caption) {
     m_undo.push(UndoState { caption, WholeSnapshot { m_layers, m_selection } });
 }
 
-RegionSnapshot::Patch Document::patchOf(const Guid& layerId, const Rect& region) const {
+const Bitmap& Document::imageBitmap(const Guid& layerId) const {
     const int i = m_layers.indexOf(layerId);
     const auto* img = i >= 0 ? dynamic_cast<const ImageLayer*>(&m_layers.layer(i)) : nullptr;
     if (!img) throw Error("The layer is not an image layer");
-    RegionSnapshot::Patch p { layerId, region.intersected(img->bitmap.rect()), Bitmap() };
-    if (!p.region.isEmpty()) p.pixels = crop(img->bitmap, p.region);
-    return p;
+    return img->bitmap;
 }
 
 void Document::saveUndoRegion(const QString& caption, int layerIndex, const Rect& region) {
-    const Guid id = imageLayerAt(m_layers, layerIndex).id;
-    m_undo.push(UndoState { caption, RegionSnapshot { { patchOf(id, region) } } });
+    const ImageLayer& layer = imageLayerAt(m_layers, layerIndex);
+    m_undo.push(UndoState {
+        caption, RegionSnapshot { { { layer.id, PackedRows(layer.bitmap, region) } } } });
 }
 
 UndoState Document::captureLike(const UndoState& like) const {
     if (like.isWhole()) return UndoState { like.caption, WholeSnapshot { m_layers, m_selection } };
     RegionSnapshot now;
     for (const RegionSnapshot::Patch& p : std::get<RegionSnapshot>(like.content).patches)
-        if (m_layers.indexOf(p.layerId) >= 0) now.patches.push_back(patchOf(p.layerId, p.region));
+        if (m_layers.indexOf(p.layerId) >= 0)
+            now.patches.push_back({ p.layerId, p.pixels.sameColumnsOf(imageBitmap(p.layerId)) });
     return UndoState { like.caption, std::move(now) };
 }
 
 void Document::restorePatches(const std::vector<RegionSnapshot::Patch>& patches) {
-    // Last first, so a rectangle saved twice ends with its oldest pixels.
+    // Last first, so pixels saved twice end as their oldest.
     for (auto it = patches.rbegin(); it != patches.rend(); ++it) {
         const int i = m_layers.indexOf(it->layerId);
-        if (i < 0 || it->pixels.isNull()) continue; // the layer has gone: nothing to restore
-        copyRect(it->pixels, it->pixels.rect(), imageLayerAt(m_layers, i).bitmap, it->region.x,
-            it->region.y);
+        if (i < 0) continue; // the layer has gone: nothing to restore
+        it->pixels.restoreInto(imageLayerAt(m_layers, i).bitmap);
     }
 }
 
@@ -156,34 +155,34 @@ RegionTransaction::~RegionTransaction() {
 
 void RegionTransaction::touch(const Guid& layerId, const Rect& rect) {
     if (m_done) return;
-    const int i = m_doc.layers().indexOf(layerId);
-    const auto* img = i >= 0 ? dynamic_cast<const ImageLayer*>(&m_doc.layers().layer(i)) : nullptr;
-    if (!img) throw Error("The layer is not an image layer");
-    const Rect r = rect.intersected(img->bitmap.rect());
+    const Bitmap& bitmap = m_doc.imageBitmap(layerId);
+    const Rect r = rect.intersected(bitmap.rect());
     if (r.isEmpty()) return;
     auto entry = std::find_if(
         m_saved.begin(), m_saved.end(), [&](const auto& e) { return e.first == layerId; });
     if (entry == m_saved.end()) entry = m_saved.insert(m_saved.end(), { layerId, {} });
     std::unordered_set<std::int64_t>& saved = entry->second;
-    const int tilesX = (img->bitmap.width() + kTile - 1) / kTile;
+    const int tilesX = (bitmap.width() + kTile - 1) / kTile;
     for (int ty = r.y / kTile; ty <= (r.bottom() - 1) / kTile; ++ty)
         for (int tx = r.x / kTile; tx <= (r.right() - 1) / kTile; ++tx) {
             if (!saved.insert(std::int64_t(ty) * tilesX + tx).second) continue;
-            m_patches.push_back(m_doc.patchOf(layerId, { tx * kTile, ty * kTile, kTile, kTile }));
-            m_bytes += m_patches.back().pixels.memoryBytes();
+            const Rect tile
+                = Rect { tx * kTile, ty * kTile, kTile, kTile }.intersected(bitmap.rect());
+            m_tiles.push_back({ layerId, tile, crop(bitmap, tile) });
+            m_bytes += m_tiles.back().pixels.memoryBytes();
         }
 }
 
 Rect RegionTransaction::touchedBounds() const {
     Rect box;
-    for (const RegionSnapshot::Patch& p : m_patches)
+    for (const SavedTile& t : m_tiles)
         if (box.isEmpty())
-            box = p.region;
+            box = t.region;
         else {
-            const int x1 = std::max(box.right(), p.region.right());
-            const int y1 = std::max(box.bottom(), p.region.bottom());
-            box.x = std::min(box.x, p.region.x);
-            box.y = std::min(box.y, p.region.y);
+            const int x1 = std::max(box.right(), t.region.right());
+            const int y1 = std::max(box.bottom(), t.region.bottom());
+            box.x = std::min(box.x, t.region.x);
+            box.y = std::min(box.y, t.region.y);
             box.w = x1 - box.x;
             box.h = y1 - box.y;
         }
@@ -192,74 +191,87 @@ Rect RegionTransaction::touchedBounds() const {
 
 namespace {
 
-// Columns [first, last] where row y of `saved` differs from the bitmap at (x0, y0 + y), in bytes
-// of `bpp`-byte pixels; none when equal.
+// Columns [first, last] where `a` and `b` differ, in pixels of `bpp` bytes; none when equal.
 std::optional<std::pair<int, int>> changedColumns(
     const std::uint8_t* a, const std::uint8_t* b, int width, int bpp) {
-    const std::size_t n = std::size_t(width) * bpp;
-    if (std::memcmp(a, b, n) == 0) return std::nullopt;
-    std::size_t lo = 0, hi = n - 1;
-    while (a[lo] == b[lo])
-        ++lo;
-    while (a[hi] == b[hi])
-        --hi;
-    return std::pair { int(lo / bpp), int(hi / bpp) };
+    const auto d = differingBytes(a, b, std::size_t(width) * bpp);
+    if (!d) return std::nullopt;
+    return std::pair { int(d->first / bpp), int(d->second / bpp) };
+}
+
+using Columns = std::optional<std::pair<int, int>>;
+
+// Row y of the tile saved as `was` (at `at` in `now`): the columns that changed, colour or alpha.
+Columns changedInRow(const Bitmap& was, const Bitmap& now, const Rect& at, int y, int bpp) {
+    const int row = at.y + y;
+    Columns c
+        = changedColumns(was.scanline(y), now.scanline(row) + std::size_t(at.x) * bpp, at.w, bpp);
+    if (!was.hasAlphaPlane()) return c;
+    const Columns a = changedColumns(was.alphaLine(y), now.alphaLine(row) + at.x, at.w, 1);
+    if (!a) return c;
+    if (!c) return a;
+    return std::pair { std::min(c->first, a->first), std::max(c->second, a->second) };
+}
+
+// The changed pixels of a tile saved as `was` at `at` of `now`, row by row; null when none.
+PackedRows changedPart(const Bitmap& was, const Bitmap& now, const Rect& at) {
+    const int bpp = bitsPerPixel(was.pixelFormat()) / 8;
+    std::vector<Columns> rows(std::size_t(at.h));
+    int x0 = at.w, x1 = -1, y0 = at.h, y1 = -1;
+    for (int y = 0; y < at.h; ++y) {
+        rows[std::size_t(y)] = changedInRow(was, now, at, y, bpp);
+        if (!rows[std::size_t(y)]) continue;
+        x0 = std::min(x0, rows[std::size_t(y)]->first);
+        x1 = std::max(x1, rows[std::size_t(y)]->second);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) return {};
+    std::vector<PackedRows::Run> runs;
+    bool ragged = false;
+    for (int y = y0; y <= y1; ++y) {
+        const Columns& c = rows[std::size_t(y)];
+        const PackedRows::Run run
+            = c ? PackedRows::Run(c->first - x0, c->second + 1 - x0) : PackedRows::Run(0, 0);
+        ragged = ragged || run != PackedRows::Run(0, x1 + 1 - x0);
+        runs.push_back(run);
+    }
+    if (!ragged) runs.clear(); // every row whole: no runs to keep
+    PackedRows part(was, { x0, y0, x1 - x0 + 1, y1 - y0 + 1 }, std::move(runs));
+    part.moveTo(at.x + x0, at.y + y0);
+    return part;
 }
 
 } // namespace
 
-void RegionTransaction::trimToChanged() {
+std::vector<RegionSnapshot::Patch> RegionTransaction::changedParts() const {
     // A tile's first touch keeps all of it; only what the edit changed needs keeping.
-    std::vector<RegionSnapshot::Patch> kept;
-    for (RegionSnapshot::Patch& p : m_patches) {
-        const int i = m_doc.layers().indexOf(p.layerId);
+    std::vector<RegionSnapshot::Patch> parts;
+    for (const SavedTile& t : m_tiles) {
+        const int i = m_doc.layers().indexOf(t.layerId);
         const auto* img
             = i >= 0 ? dynamic_cast<const ImageLayer*>(&m_doc.layers().layer(i)) : nullptr;
-        const int bits = bitsPerPixel(p.pixels.pixelFormat());
-        if (!img || p.pixels.isNull() || bits % 8 != 0
-            || img->bitmap.pixelFormat() != p.pixels.pixelFormat()
-            || img->bitmap.hasAlphaPlane() != p.pixels.hasAlphaPlane()) {
-            kept.push_back(std::move(p));
+        if (!img || bitsPerPixel(t.pixels.pixelFormat()) % 8 != 0
+            || img->bitmap.pixelFormat() != t.pixels.pixelFormat()
+            || img->bitmap.hasAlphaPlane() != t.pixels.hasAlphaPlane()) {
+            PackedRows whole(t.pixels, t.pixels.rect());
+            whole.moveTo(t.region.x, t.region.y);
+            parts.push_back({ t.layerId, std::move(whole) });
             continue;
         }
-        const int bpp = bits / 8;
-        int x0 = p.region.w, x1 = -1, y0 = p.region.h, y1 = -1;
-        for (int y = 0; y < p.region.h; ++y) {
-            const int row = p.region.y + y;
-            auto c = changedColumns(p.pixels.scanline(y),
-                img->bitmap.scanline(row) + std::size_t(p.region.x) * bpp, p.region.w, bpp);
-            if (p.pixels.hasAlphaPlane()) {
-                const auto a = changedColumns(
-                    p.pixels.alphaLine(y), img->bitmap.alphaLine(row) + p.region.x, p.region.w, 1);
-                if (a)
-                    c = c
-                        ? std::pair { std::min(c->first, a->first), std::max(c->second, a->second) }
-                        : a;
-            }
-            if (!c) continue;
-            x0 = std::min(x0, c->first);
-            x1 = std::max(x1, c->second);
-            y0 = std::min(y0, y);
-            y1 = y;
-        }
-        if (x1 < 0) continue; // nothing changed here
-        const Rect part { x0, y0, x1 - x0 + 1, y1 - y0 + 1 };
-        if (part.w == p.region.w && part.h == p.region.h) {
-            kept.push_back(std::move(p));
-            continue;
-        }
-        kept.push_back({ p.layerId, { p.region.x + part.x, p.region.y + part.y, part.w, part.h },
-            crop(p.pixels, part) });
+        PackedRows part = changedPart(t.pixels, img->bitmap, t.region);
+        if (!part.isNull()) parts.push_back({ t.layerId, std::move(part) });
     }
-    m_patches = std::move(kept);
+    return parts;
 }
 
 bool RegionTransaction::commit() {
     if (m_done) return false;
     m_done = true;
-    trimToChanged();
-    if (m_patches.empty()) return false;
-    m_doc.undoStack().push(UndoState { m_caption, RegionSnapshot { std::move(m_patches) } });
+    std::vector<RegionSnapshot::Patch> parts = changedParts();
+    m_tiles.clear();
+    if (parts.empty()) return false;
+    m_doc.undoStack().push(UndoState { m_caption, RegionSnapshot { std::move(parts) } });
     m_doc.setModified(true);
     return true;
 }
@@ -267,8 +279,13 @@ bool RegionTransaction::commit() {
 void RegionTransaction::rollBack() {
     if (m_done) return;
     m_done = true;
-    m_doc.restorePatches(m_patches);
-    m_patches.clear();
+    for (const SavedTile& t : m_tiles) {
+        const int i = m_doc.layers().indexOf(t.layerId);
+        if (i < 0) continue; // the layer has gone: nothing to put back
+        copyRect(t.pixels, t.pixels.rect(), imageLayerAt(m_doc.layers(), i).bitmap, t.region.x,
+            t.region.y);
+    }
+    m_tiles.clear();
 }
 
 } // namespace ie

@@ -69,8 +69,8 @@ private:
     friend class RegionTransaction;
     UndoState captureLike(const UndoState& like) const;
     void restore(const UndoState& state);
-    /// The pixels of `region` (clipped) of image layer `layerId`; throws for other kinds.
-    RegionSnapshot::Patch patchOf(const Guid& layerId, const Rect& region) const;
+    /// Image layer `layerId`'s bitmap; throws for other kinds and for a layer that has gone.
+    const Bitmap& imageBitmap(const Guid& layerId) const;
     void restorePatches(const std::vector<RegionSnapshot::Patch>& patches);
 
     LayerStack m_layers;
@@ -120,16 +120,22 @@ public:
     std::size_t keptBytes() const { return m_bytes; }
     Rect touchedBounds() const;
 
-    /// The tile edge, in pixels: the step keeps whole tiles.
+    /// The tile edge, in pixels: a stroke keeps whole tiles until it is recorded.
     static constexpr int kTile = 64;
 
 private:
-    /// Cuts each kept tile down to the pixels that differ from the layer now.
-    void trimToChanged();
+    /// A tile's pixels as they were before the first touch.
+    struct SavedTile {
+        Guid layerId;
+        Rect region;
+        Bitmap pixels;
+    };
+    /// Of each kept tile, only the pixels that differ from the layer now, row by row.
+    std::vector<RegionSnapshot::Patch> changedParts() const;
 
     Document& m_doc;
     QString m_caption;
-    std::vector<RegionSnapshot::Patch> m_patches;
+    std::vector<SavedTile> m_tiles;
     std::vector<std::pair<Guid, std::unordered_set<std::int64_t>>> m_saved; // tiles per layer
     std::size_t m_bytes = 0;
     bool m_done = false;

@@ -40,7 +40,7 @@ std::size_t UndoState::privateBytes() const {
     if (!region) return 0;
     std::size_t total = 0;
     for (const RegionSnapshot::Patch& p : region->patches)
-        total += p.pixels.isNull() ? 0 : p.pixels.memoryBytes();
+        total += sizeof(p) + p.pixels.memoryBytes();
     return total;
 }
 

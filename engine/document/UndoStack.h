@@ -1,6 +1,7 @@
 // Named undo and redo steps over copy-on-write snapshots of a document's layers and selection.
 #pragma once
 
+#include "PackedRows.h"
 #include "Selection.h"
 #include "imaging/Bitmap.h"
 #include "layers/Guid.h"
@@ -20,12 +21,11 @@ struct WholeSnapshot {
     Selection selection;
 };
 
-/// Rectangles of image layers and their pixels: what a brush stroke or a local edit touched.
+/// Parts of image layers and their pixels: what a brush stroke or a local edit changed.
 struct RegionSnapshot {
     struct Patch {
         Guid layerId;
-        Rect region; ///< in the layer's bitmap
-        Bitmap pixels; ///< the pixels there (null when the rectangle was empty)
+        PackedRows pixels; ///< where they belong in the layer's bitmap, and what they were
     };
     std::vector<Patch> patches;
 };

@@ -1,5 +1,7 @@
 #include "Parallel.h"
 
+#include "Cancel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -62,8 +64,18 @@ public:
     void run(int begin, int end, const std::function<void(int, int)>& body, int minChunk) {
         const int total = end - begin;
         const int workers = std::min(m_active.load(), std::max(1, total / std::max(1, minChunk)));
+        const std::atomic<bool>* cancel = cancelFlag();
         if (workers <= 1 || t_insideParallel) {
-            body(begin, end);
+            if (!cancel) {
+                body(begin, end);
+                return;
+            }
+            // Work that may be cancelled goes in bands, the flag checked before each.
+            const int band = std::max(minChunk, total / 8);
+            for (int b = begin; b < end; b += band) {
+                throwIfCancelled();
+                body(b, std::min(end, b + band));
+            }
             return;
         }
         std::lock_guard runLock(m_runMutex); // one parallel job at a time
@@ -74,6 +86,7 @@ public:
         // Several chunks per worker keep both cores busy when rows differ in cost.
         job.chunk = std::max(minChunk, total / (workers * 4));
         job.next = begin;
+        job.cancel = cancel;
         {
             std::lock_guard lock(m_mutex);
             m_job = &job;
@@ -99,6 +112,7 @@ public:
             m_done.wait(lock, finished);
         }
         if (job.error) std::rethrow_exception(job.error);
+        if (job.cancelled) throw Cancelled();
     }
 
 private:
@@ -110,10 +124,19 @@ private:
         std::atomic<int> finishedHelpers { 0 };
         std::exception_ptr error;
         std::mutex errorMutex;
+        const std::atomic<bool>* cancel = nullptr; ///< the caller's cancel flag
+        std::atomic<bool> cancelled { false };
     };
 
     static void work(Job& job) {
+        // Nested work on a helper stops with the caller's flag too.
+        const CancelScope scope(job.cancel);
         for (;;) {
+            if (job.cancel && job.cancel->load(std::memory_order_relaxed)) {
+                job.cancelled = true;
+                job.next = job.end;
+                return;
+            }
             const int b = job.next.fetch_add(job.chunk);
             if (b >= job.end) return;
             const int e = std::min(job.end, b + job.chunk);

@@ -7,7 +7,9 @@ namespace ie {
 
 /// Runs `body(begin, end)` over sub-ranges of [begin, end) on every core, the caller's thread
 /// included, and returns when all are done. Ranges shorter than `minChunk` items are not split.
-/// The first exception thrown by a body is rethrown here. Nested calls run inline.
+/// The first exception thrown by a body is rethrown here. Nested calls run inline. Under a
+/// CancelScope (Cancel.h) whose flag gets set, no further sub-range starts and ie::Cancelled is
+/// thrown.
 void parallelFor(int begin, int end, const std::function<void(int, int)>& body, int minChunk = 16);
 
 /// Number of threads parallelFor uses (hardware concurrency, at least 1).

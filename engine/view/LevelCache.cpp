@@ -1,9 +1,12 @@
 #include "LevelCache.h"
 
+#include "imaging/ByteDiff.h"
+#include "imaging/Parallel.h"
 #include "layers/ImageLayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace ie {
 
@@ -34,6 +37,32 @@ std::pair<int, int> changedRows(const Bitmap& before, const Bitmap& now) {
     return { first * c.stripRows(), std::min(now.height(), (last + 1) * c.stripRows()) };
 }
 
+// Columns [x0, x1) where rows [y0, y1) of `now` differ from `before` (colour or alpha); an
+// empty range when they are equal. Rows in strips still shared are skipped at once.
+std::pair<int, int> changedColumns(const Bitmap& before, const Bitmap& now, int y0, int y1) {
+    const int bpp = bitsPerPixel(now.pixelFormat()) / 8;
+    std::mutex mutex;
+    int x0 = now.width(), x1 = 0;
+    parallelFor(y0, y1, [&](int r0, int r1) {
+        int lo = now.width(), hi = 0;
+        const auto widen = [&](const std::uint8_t* a, const std::uint8_t* b, int bytesPerPixel) {
+            if (a == b) return;
+            const auto d = differingBytes(a, b, std::size_t(now.width()) * bytesPerPixel);
+            if (!d) return;
+            lo = std::min(lo, int(d->first / bytesPerPixel));
+            hi = std::max(hi, int(d->second / bytesPerPixel) + 1);
+        };
+        for (int y = r0; y < r1; ++y) {
+            widen(before.scanline(y), now.scanline(y), bpp);
+            if (now.hasAlphaPlane()) widen(before.alphaLine(y), now.alphaLine(y), 1);
+        }
+        const std::lock_guard lock(mutex);
+        x0 = std::min(x0, lo);
+        x1 = std::max(x1, hi);
+    });
+    return { x0, std::max(x0, x1) };
+}
+
 } // namespace
 
 void LevelCache::update(Entry& e, const Bitmap& bitmap, bool buildNew) {
@@ -47,7 +76,11 @@ void LevelCache::update(Entry& e, const Bitmap& bitmap, bool buildNew) {
     } else {
         const auto [y0, y1] = changedRows(e.source, bitmap);
         if (y0 == y1) return;
-        e.levels.rebuildRows(bitmap, y0, y1);
+        // Only the columns that changed: a brush dab touches a few rows of a wide image.
+        const auto [x0, x1] = bitsPerPixel(bitmap.pixelFormat()) % 8 == 0
+            ? changedColumns(e.source, bitmap, y0, y1)
+            : std::pair { 0, bitmap.width() };
+        e.levels.rebuildArea(bitmap, { x0, y0, x1 - x0, y1 - y0 });
     }
     e.source = bitmap;
 }

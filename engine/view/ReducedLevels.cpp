@@ -15,14 +15,13 @@ bool reducible(PixelFormat f) {
     return f == PixelFormat::Gray8 || f == PixelFormat::Rgb24 || f == PixelFormat::Rgba32;
 }
 
-// Averages rows `a` and `b` (b may equal a at an odd bottom edge) pairwise into `out`, `n`
-// channels per pixel; `alphaA` / `alphaB` weight the colours when given (alpha planes), or
-// the interleaved fourth channel does (Rgba32 with n == 4 and interleaved).
+// Averages rows `a` and `b` (b may equal a at an odd bottom edge) pairwise into output pixels
+// [x0, x1) of `out`, `n` channels per pixel; `alphaA` / `alphaB` weight the colours when given
+// (alpha planes), or the interleaved fourth channel does (Rgba32 with n == 4 and interleaved).
 void halveRow(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* alphaA,
     const std::uint8_t* alphaB, int srcW, int n, bool interleaved, std::uint8_t* out,
-    std::uint8_t* outAlpha) {
-    const int outW = (srcW + 1) / 2;
-    for (int x = 0; x < outW; ++x) {
+    std::uint8_t* outAlpha, int x0, int x1) {
+    for (int x = x0; x < x1; ++x) {
         const int x0 = 2 * x, x1 = std::min(2 * x + 1, srcW - 1);
         const std::uint8_t* p[4] = { a + x0 * n, a + x1 * n, b + x0 * n, b + x1 * n };
         int w[4] = { 1, 1, 1, 1 };
@@ -51,8 +50,8 @@ int channels(PixelFormat f) {
     return f == PixelFormat::Gray8 ? 1 : f == PixelFormat::Rgb24 ? 3 : 4;
 }
 
-// Writes rows [y0, y1) of `dst`, the halved `src`.
-void halveRows(const Bitmap& src, Bitmap& dst, int y0, int y1) {
+// Writes columns [x0, x1) of rows [y0, y1) of `dst`, the halved `src`.
+void halveRows(const Bitmap& src, Bitmap& dst, int y0, int y1, int x0, int x1) {
     const int n = channels(src.pixelFormat());
     const bool interleaved = src.pixelFormat() == PixelFormat::Rgba32;
     const bool plane = src.hasAlphaPlane();
@@ -60,7 +59,7 @@ void halveRows(const Bitmap& src, Bitmap& dst, int y0, int y1) {
         const int sy0 = 2 * y, sy1 = std::min(2 * y + 1, src.height() - 1);
         halveRow(src.scanline(sy0), src.scanline(sy1), plane ? src.alphaLine(sy0) : nullptr,
             plane ? src.alphaLine(sy1) : nullptr, src.width(), n, interleaved,
-            dst.mutableScanline(y), plane ? dst.mutableAlphaLine(y) : nullptr);
+            dst.mutableScanline(y), plane ? dst.mutableAlphaLine(y) : nullptr, x0, x1);
     }
 }
 
@@ -75,7 +74,8 @@ Bitmap halve(const Bitmap& src) {
     Bitmap dst((src.width() + 1) / 2, (src.height() + 1) / 2, src.pixelFormat());
     if (src.hasAlphaPlane()) dst.addAlphaPlane(255);
     dst.detach();
-    parallelFor(0, dst.height(), [&](int y0, int y1) { halveRows(src, dst, y0, y1); });
+    parallelFor(
+        0, dst.height(), [&](int y0, int y1) { halveRows(src, dst, y0, y1, 0, dst.width()); });
     return dst;
 }
 
@@ -94,25 +94,32 @@ void ReducedLevels::build(const Bitmap& source) {
     }
 }
 
-void ReducedLevels::rebuildRows(const Bitmap& source, int y0, int y1) {
+void ReducedLevels::rebuildArea(const Bitmap& source, const Rect& area) {
     if (m_levels.empty()) return;
     if (!reducible(source.pixelFormat())) return build(source);
-    // Level 1 from a band of source rows aligned to 4, so the band halves as the whole did.
-    const int a = y0 / 4 * 4, b = std::min(source.height(), (y1 + 3) / 4 * 4);
-    const Bitmap band = halve(halve(crop(source, { 0, a, source.width(), b - a })));
+    const Rect r = area.intersected(source.rect());
+    if (r.isEmpty()) return;
+    // Level 1 from a block of source pixels aligned to 4, so the block halves as the whole did.
+    const int ax = r.x / 4 * 4, ay = r.y / 4 * 4;
+    const int bx = std::min(source.width(), (r.right() + 3) / 4 * 4);
+    const int by = std::min(source.height(), (r.bottom() + 3) / 4 * 4);
+    const Bitmap block = halve(halve(crop(source, { ax, ay, bx - ax, by - ay })));
     Bitmap& first = m_levels.front();
-    const int rows = std::min(band.height(), first.height() - a / 4);
-    if (rows <= 0) return;
-    copyRect(band, { 0, 0, band.width(), rows }, first, 0, a / 4);
-    y0 = a / 4, y1 = a / 4 + rows;
+    const int cols = std::min(block.width(), first.width() - ax / 4);
+    const int rows = std::min(block.height(), first.height() - ay / 4);
+    if (rows <= 0 || cols <= 0) return;
+    copyRect(block, { 0, 0, cols, rows }, first, ax / 4, ay / 4);
+    int x0 = ax / 4, x1 = x0 + cols, y0 = ay / 4, y1 = y0 + rows;
     for (std::size_t k = 1; k < m_levels.size(); ++k) {
         Bitmap& level = m_levels[k];
-        y0 = y0 / 2;
+        x0 /= 2;
+        y0 /= 2;
+        x1 = std::min(level.width(), (x1 + 1) / 2);
         y1 = std::min(level.height(), (y1 + 1) / 2);
-        if (y1 <= y0) break;
+        if (y1 <= y0 || x1 <= x0) break;
         level.detachRows(y0, y1);
         const Bitmap& prev = m_levels[k - 1];
-        parallelFor(y0, y1, [&](int r0, int r1) { halveRows(prev, level, r0, r1); });
+        parallelFor(y0, y1, [&](int r0, int r1) { halveRows(prev, level, r0, r1, x0, x1); });
     }
 }
 

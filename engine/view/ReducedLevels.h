@@ -20,9 +20,9 @@ public:
     /// Rebuilds every level from `source`. Formats other than Gray8, Rgb24 and Rgba32 are reduced
     /// through Rgb24 (Rgba32 with transparency).
     void build(const Bitmap& source);
-    /// Recomputes the rows of every level that derive from source rows [y0, y1) (after a local
-    /// edit); same size and format as the last build.
-    void rebuildRows(const Bitmap& source, int y0, int y1);
+    /// Recomputes the pixels of every level that derive from `area` of the source (after a
+    /// local edit); same size and format as the last build.
+    void rebuildArea(const Bitmap& source, const Rect& area);
     void clear() { m_levels.clear(); }
 
     /// Number of reduced levels (0 when the bitmap is small).

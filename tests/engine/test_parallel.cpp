@@ -1,3 +1,4 @@
+#include "imaging/Cancel.h"
 #include "imaging/Parallel.h"
 
 #include <atomic>
@@ -35,4 +36,32 @@ TEST(Parallel, CoversEveryIndexOnceAndRethrows) {
         },
         1);
     EXPECT_EQ(total.load(), 100);
+}
+
+TEST(Parallel, ACancelledLoopStopsBetweenBandsAndSaysSo) {
+    std::atomic<bool> cancel { false };
+    std::atomic<int> done { 0 };
+    const auto rows = [&](int b, int e) {
+        for (int i = b; i < e; ++i) {
+            if (++done == 100) cancel = true; // a newer request arrives during the work
+        }
+    };
+    {
+        const ie::CancelScope scope(&cancel);
+        EXPECT_THROW(ie::parallelFor(0, 100000, rows, 1), ie::Cancelled);
+        EXPECT_LT(done.load(), 100000);
+        // On one thread the loop is cut into bands too.
+        ie::setThreadCount(1);
+        done = 0;
+        cancel = false;
+        EXPECT_THROW(ie::parallelFor(0, 100000, rows, 1), ie::Cancelled);
+        EXPECT_LT(done.load(), 100000);
+        ie::setThreadCount(0);
+        EXPECT_THROW(ie::throwIfCancelled(), ie::Cancelled);
+    }
+    // Outside the scope the flag no longer counts.
+    done = 0;
+    EXPECT_NO_THROW(ie::parallelFor(0, 100000, rows, 1));
+    EXPECT_EQ(done.load(), 100000);
+    EXPECT_NO_THROW(ie::throwIfCancelled());
 }

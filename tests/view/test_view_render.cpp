@@ -47,12 +47,17 @@ TEST(ViewLevels, LevelsCostAtMostAThirdAndFollowEdits) {
     bmp.fillRect({ 0, 0, 400, 203 }, { 255, 255, 255, 255 });
     r.render(doc.layers(), 0.2, QRect(0, 0, 600, 400), 2);
     EXPECT_EQ(QColor(r.frame().pixel(10, 10)), QColor(Qt::white));
+    // A block off the 4-pixel grid in the middle: only its columns are redone, at every level.
+    bmp.fillRect({ 1001, 517, 333, 97 }, { 10, 200, 30, 255 });
+    r.render(doc.layers(), 0.2, QRect(0, 0, 600, 400), 3);
     ie::ReducedLevels fresh;
     fresh.build(bmp);
     ie::LevelCache& cache = r.levels();
-    ie::LayerStack shown = cache.standIn(doc.layers(), 1);
-    const auto& level1 = static_cast<const ie::ImageLayer&>(shown.layer(0)).bitmap;
-    EXPECT_TRUE(level1.samePixels(fresh.level(1)));
+    for (int k = 1; k <= fresh.count(); ++k) {
+        ie::LayerStack shown = cache.standIn(doc.layers(), k);
+        const auto& level = static_cast<const ie::ImageLayer&>(shown.layer(0)).bitmap;
+        EXPECT_TRUE(level.samePixels(fresh.level(k))) << k;
+    }
 }
 
 TEST(ViewFrame, APanRendersOnlyTheUncoveredPartAndMatchesAFreshRender) {

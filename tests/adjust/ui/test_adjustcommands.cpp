@@ -52,6 +52,10 @@ TEST_F(AdjustTest, EveryDialogCommandAppliesItsEffectWithOneUndoStep) {
         ASSERT_FALSE(shownRequests.empty());
         EXPECT_EQ(shownRequests.back().pages, a.pages);
         EXPECT_EQ(shownRequests.back().group, a.group);
+        // The catalogue's pages go without Reset; the others reset every page to defaults.
+        EXPECT_EQ(shownRequests.back().params,
+            a.resetButton ? kVariantPreviewsParams
+                          : PreviewsParams(PreviewsParam::prppDefaultLockPreview));
         ie::Bitmap want = before;
         answer->Apply(want);
         EXPECT_EQ(maxRgbaDiff(bitmapOf(0), want), 0);

@@ -179,3 +179,39 @@ TEST(Document, RegionStepsKeepOnlyTheTilesTheStrokeCrossed) {
     EXPECT_FALSE(same.commit());
     EXPECT_EQ(d.undoStack().undoCount(), 1);
 }
+
+TEST(Document, ARegionStepKeepsTheChangedRunsOfEachRowAndUndoesExactly) {
+    // A one-pixel diagonal line crosses ten tiles: only its pixels are kept, not ten tiles'
+    // bounding boxes. Formats with an alpha plane and of less than a byte a pixel included.
+    struct Case {
+        PixelFormat format;
+        bool alphaPlane;
+        std::size_t atMost; // bytes the step may keep
+    };
+    const Case cases[] = {
+        { PixelFormat::Rgb24, false, 8000 }, { PixelFormat::Rgb24, true, 9000 },
+        { PixelFormat::Gray8, false, 6000 }, { PixelFormat::Bw1, false, 64 << 10 }, // whole tiles
+    };
+    for (const Case& c : cases) {
+        Bitmap b(640, 640, c.format);
+        b.fill({ 40, 40, 40, 255 });
+        if (c.alphaPlane) b.addAlphaPlane(200);
+        Document d(b);
+        const Bitmap before = bitmapOf(d, 0);
+        {
+            RegionTransaction t(d, "Brush");
+            for (int i = 0; i < 640; ++i) {
+                t.touch(d.layers().layer(0).id, { i, i, 1, 1 });
+                bitmapOf(d, 0).setPixel(i, i, { 250, 250, 250, 255 });
+            }
+            ASSERT_TRUE(t.commit());
+        }
+        const std::string at = std::to_string(int(c.format)) + (c.alphaPlane ? "+alpha" : "");
+        EXPECT_LE(d.undoStack().privateBytes(), c.atMost) << at;
+        const Bitmap after = bitmapOf(d, 0);
+        d.undo();
+        EXPECT_TRUE(bitmapOf(d, 0).samePixels(before)) << at;
+        d.redo();
+        EXPECT_TRUE(bitmapOf(d, 0).samePixels(after)) << at;
+    }
+}
