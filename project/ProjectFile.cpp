@@ -5,24 +5,34 @@
 #include "imaging/Error.h"
 #include "io/AtomicFile.h"
 #include "project/LayerStream.h"
+#include "project/StreamWriter.h"
 
 namespace vst::project {
 
-void writeProjectFile(
-    const std::string& path, const std::vector<Variant*>& variants, std::int64_t& position) {
+void writeProject(
+    ie::ByteSink& sink, const std::vector<Variant*>& variants, std::int64_t& position) {
     if (variants.empty()) throw ie::Error("A project without variants cannot be saved");
     position = 0;
     std::vector<const ie::LayerStack*> stacks;
     for (const Variant* v : variants)
         stacks.push_back(&v->layers());
     ie::PixelBlocks pixels(stacks); // every variant's layers compress ahead together
+    ie::StreamWriter out(sink);
     for (Variant* v : variants) {
         SaveProjectParametersIntoFileDescription(*v);
         ie::LayerStreamOptions options;
         options.description = v->document->description;
         options.pixels = &pixels;
-        position = ie::writeLayerStreamFile(path, position, v->layers(), options);
+        ie::writeLayerStream(out, v->layers(), options);
+        position = sink.position();
     }
+}
+
+void writeProjectFile(
+    const std::string& path, const std::vector<Variant*>& variants, std::int64_t& position) {
+    ie::FileSink sink(path);
+    writeProject(sink, variants, position);
+    sink.flush();
 }
 
 namespace {

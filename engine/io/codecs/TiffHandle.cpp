@@ -85,6 +85,52 @@ int memoryMap(thandle_t, void**, toff_t*) {
 
 void memoryUnmap(thandle_t, void*, toff_t) { }
 
+SourceCursor& readerOf(thandle_t h) {
+    return *static_cast<SourceCursor*>(h);
+}
+
+tmsize_t sourceRead(thandle_t h, void* buf, tmsize_t n) {
+    return tmsize_t(readerOf(h).read(buf, std::size_t(std::max<tmsize_t>(n, 0))));
+}
+
+tmsize_t noWrite(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+
+toff_t sourceSeek(thandle_t h, toff_t off, int whence) {
+    SourceCursor& c = readerOf(h);
+    const std::uint64_t base = whence == SEEK_CUR ? c.pos() : whence == SEEK_END ? c.size() : 0;
+    c.seek(base + off);
+    return c.pos();
+}
+
+toff_t sourceSize(thandle_t h) {
+    return readerOf(h).size();
+}
+
+SinkCursor& writerOf(thandle_t h) {
+    return *static_cast<SinkCursor*>(h);
+}
+
+tmsize_t sinkRead(thandle_t h, void* buf, tmsize_t n) {
+    return tmsize_t(writerOf(h).read(buf, std::size_t(std::max<tmsize_t>(n, 0))));
+}
+
+tmsize_t sinkWrite(thandle_t h, void* buf, tmsize_t n) {
+    return tmsize_t(writerOf(h).write(buf, std::size_t(std::max<tmsize_t>(n, 0))));
+}
+
+toff_t sinkSeek(thandle_t h, toff_t off, int whence) {
+    SinkCursor& c = writerOf(h);
+    const std::uint64_t base = whence == SEEK_CUR ? c.pos() : whence == SEEK_END ? c.size() : 0;
+    c.seek(base + off);
+    return c.pos();
+}
+
+toff_t sinkSize(thandle_t h) {
+    return writerOf(h).size();
+}
+
 } // namespace
 
 int TiffHandle::onError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
@@ -112,13 +158,32 @@ void TiffHandle::open(const char* mode, const std::function<TIFF*(TIFFOpenOption
     if (!m_tif) fail(mode[0] == 'r' ? "not a readable TIFF file" : "cannot create the file");
 }
 
-TiffHandle::TiffHandle(const std::string& path, const char* mode)
-    : m_path(path) {
-    open(mode, [&](TIFFOpenOptions* opts) { return TIFFOpenExt(path.c_str(), mode, opts); });
+TiffHandle::TiffHandle(const ByteSource& source)
+    : m_source(&source)
+    , m_reader(std::make_unique<SourceCursor>(source)) {
+    // Bytes already in memory are handed over whole instead of copied piece by piece.
+    const auto map = [](thandle_t h, void** base, toff_t* size) {
+        const std::uint8_t* memory = readerOf(h).source().memory();
+        if (!memory) return 0;
+        *base = const_cast<std::uint8_t*>(memory); // libtiff only reads a mapped input
+        *size = readerOf(h).size();
+        return 1;
+    };
+    open("r", [&](TIFFOpenOptions* opts) {
+        return TIFFClientOpenExt(source.name().c_str(), "r", m_reader.get(), sourceRead, noWrite,
+            sourceSeek, memoryClose, sourceSize, map, memoryUnmap, opts);
+    });
 }
 
-TiffHandle::TiffHandle(MemoryTiff& memory)
-    : m_path("memory") {
+TiffHandle::TiffHandle(ByteSink& sink, const char* mode)
+    : m_writer(std::make_unique<SinkCursor>(sink)) {
+    open(mode, [&](TIFFOpenOptions* opts) {
+        return TIFFClientOpenExt(sink.name().c_str(), mode, m_writer.get(), sinkRead, sinkWrite,
+            sinkSeek, memoryClose, sinkSize, memoryMap, memoryUnmap, opts);
+    });
+}
+
+TiffHandle::TiffHandle(MemoryTiff& memory) {
     open("w", [&](TIFFOpenOptions* opts) {
         return TIFFClientOpenExt("memory", "w", &memory, memoryRead, memoryWrite, memorySeek,
             memoryClose, memorySize, memoryMap, memoryUnmap, opts);
@@ -130,6 +195,8 @@ TiffHandle::~TiffHandle() {
 }
 
 void TiffHandle::fail(const std::string& what) const {
+    if (m_writer && !m_writer->failure().empty())
+        throw Error(what + " (" + m_writer->failure() + ")"); // the sink's own reason
     const std::string& detail = m_lastError.empty() ? t_globalError : m_lastError;
     if (detail.empty()) throw Error(what);
     throw Error(what + " (" + detail + ")");
@@ -139,7 +206,8 @@ void TiffHandle::close() {
     TIFF* tif = m_tif;
     m_tif = nullptr;
     TIFFClose(tif);
-    if (!m_lastError.empty()) fail("writing the TIFF file failed");
+    if (!m_lastError.empty() || (m_writer && !m_writer->failure().empty()))
+        fail("writing the TIFF file failed");
 }
 
 } // namespace ie::io

@@ -3,6 +3,7 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
+#include "../AtomicFile.h"
 #include "../FormatParamTable.h"
 #include "../ParallelDeflate.h"
 #include "TiffHandle.h"
@@ -283,13 +284,19 @@ std::uint64_t estimatedBytes(const std::vector<Bitmap>& pages) {
 
 } // namespace
 
-void writeTiffPages(const std::string& path, const std::vector<Bitmap>& pages,
-    const FormatParams& params, const Metadata& metadata) {
-    if (pages.empty()) throw Error("Cannot save " + path + ": there are no pages to write");
-    TiffHandle h(path, estimatedBytes(pages) > kClassicLimit ? "w8" : "w");
+void writeTiffPages(ByteSink& sink, const std::vector<Bitmap>& pages, const FormatParams& params,
+    const Metadata& metadata) {
+    if (pages.empty()) throw Error("Cannot save " + sink.name() + ": there are no pages to write");
+    TiffHandle h(sink, estimatedBytes(pages) > kClassicLimit ? "w8" : "w");
     for (int i = 0; i < int(pages.size()); ++i)
         writePage(h, pages[i], params, i, int(pages.size()), metadata);
     h.close();
+}
+
+void writeTiffPages(const std::string& path, const std::vector<Bitmap>& pages,
+    const FormatParams& params, const Metadata& metadata) {
+    writeFileAtomically(
+        path, [&](ByteSink& sink) { writeTiffPages(sink, pages, params, metadata); });
 }
 
 } // namespace ie::io
