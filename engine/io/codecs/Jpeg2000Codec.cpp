@@ -229,6 +229,13 @@ Bitmap toBitmap(const opj_image_t& img, const Plan& plan) {
 // OpenJPEG pulls its input and pushes its output through these; -1 (as a size) ends a read.
 constexpr OPJ_SIZE_T kStreamEnd = OPJ_SIZE_T(-1);
 
+template <class Cursor> OPJ_OFF_T skipIn(OPJ_OFF_T n, void* user) {
+    auto* c = static_cast<Cursor*>(user);
+    if (n < 0 && std::uint64_t(-n) > c->pos()) return -1;
+    c->seek(c->pos() + std::uint64_t(n));
+    return n;
+}
+
 StreamPtr inputStream(SourceCursor& cursor) {
     StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
     if (!stream) throw Error("JPEG 2000 decoding failed: out of memory");
@@ -238,12 +245,7 @@ StreamPtr inputStream(SourceCursor& cursor) {
         const std::size_t got = static_cast<SourceCursor*>(user)->read(buf, n);
         return got ? OPJ_SIZE_T(got) : kStreamEnd;
     });
-    opj_stream_set_skip_function(stream.get(), [](OPJ_OFF_T n, void* user) -> OPJ_OFF_T {
-        auto* c = static_cast<SourceCursor*>(user);
-        if (n < 0 && std::uint64_t(-n) > c->pos()) return -1;
-        c->seek(c->pos() + std::uint64_t(n));
-        return n;
-    });
+    opj_stream_set_skip_function(stream.get(), skipIn<SourceCursor>);
     opj_stream_set_seek_function(stream.get(), [](OPJ_OFF_T pos, void* user) -> OPJ_BOOL {
         auto* c = static_cast<SourceCursor*>(user);
         if (pos < 0 || std::uint64_t(pos) > c->size()) return OPJ_FALSE;
@@ -261,12 +263,7 @@ StreamPtr outputStream(SinkCursor& cursor) {
         const std::size_t put = static_cast<SinkCursor*>(user)->write(buf, n);
         return put == n ? OPJ_SIZE_T(put) : kStreamEnd;
     });
-    opj_stream_set_skip_function(stream.get(), [](OPJ_OFF_T n, void* user) -> OPJ_OFF_T {
-        auto* c = static_cast<SinkCursor*>(user);
-        if (n < 0 && std::uint64_t(-n) > c->pos()) return -1;
-        c->seek(c->pos() + std::uint64_t(n));
-        return n;
-    });
+    opj_stream_set_skip_function(stream.get(), skipIn<SinkCursor>);
     opj_stream_set_seek_function(stream.get(), [](OPJ_OFF_T pos, void* user) -> OPJ_BOOL {
         if (pos < 0) return OPJ_FALSE;
         static_cast<SinkCursor*>(user)->seek(std::uint64_t(pos));

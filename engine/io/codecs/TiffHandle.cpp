@@ -39,97 +39,44 @@ void silenceGlobalHandlers() {
     });
 }
 
-MemoryTiff& memoryOf(thandle_t h) {
-    return *static_cast<MemoryTiff*>(h);
+// libtiff's input and output through the cursors: a reading handle on a SourceCursor, a
+// writing one on a SinkCursor (libtiff reads back directories it links).
+template <class Cursor> Cursor& cursorOf(thandle_t h) {
+    return *static_cast<Cursor*>(h);
 }
 
-tmsize_t memoryRead(thandle_t h, void* buf, tmsize_t n) {
-    MemoryTiff& m = memoryOf(h);
-    const auto avail = m.pos < m.bytes.size() ? m.bytes.size() - m.pos : 0;
-    const auto count = std::min<std::uint64_t>(avail, std::uint64_t(n));
-    std::memcpy(buf, m.bytes.data() + m.pos, count);
-    m.pos += count;
-    return tmsize_t(count);
+template <class Cursor> tmsize_t readFrom(thandle_t h, void* buf, tmsize_t n) {
+    return tmsize_t(cursorOf<Cursor>(h).read(buf, std::size_t(std::max<tmsize_t>(n, 0))));
 }
 
-tmsize_t memoryWrite(thandle_t h, void* buf, tmsize_t n) {
-    MemoryTiff& m = memoryOf(h);
-    if (m.pos + std::uint64_t(n) > m.bytes.size()) m.bytes.resize(m.pos + std::uint64_t(n));
-    std::memcpy(m.bytes.data() + m.pos, buf, std::size_t(n));
-    m.pos += std::uint64_t(n);
-    return n;
-}
-
-toff_t memorySeek(thandle_t h, toff_t off, int whence) {
-    MemoryTiff& m = memoryOf(h);
-    if (whence == SEEK_CUR)
-        m.pos += off;
-    else if (whence == SEEK_END)
-        m.pos = m.bytes.size() + off;
-    else
-        m.pos = off;
-    return m.pos;
-}
-
-int memoryClose(thandle_t) {
-    return 0;
-}
-
-toff_t memorySize(thandle_t h) {
-    return memoryOf(h).bytes.size();
-}
-
-int memoryMap(thandle_t, void**, toff_t*) {
-    return 0;
-}
-
-void memoryUnmap(thandle_t, void*, toff_t) { }
-
-SourceCursor& readerOf(thandle_t h) {
-    return *static_cast<SourceCursor*>(h);
-}
-
-tmsize_t sourceRead(thandle_t h, void* buf, tmsize_t n) {
-    return tmsize_t(readerOf(h).read(buf, std::size_t(std::max<tmsize_t>(n, 0))));
+tmsize_t writeTo(thandle_t h, void* buf, tmsize_t n) {
+    return tmsize_t(cursorOf<SinkCursor>(h).write(buf, std::size_t(std::max<tmsize_t>(n, 0))));
 }
 
 tmsize_t noWrite(thandle_t, void*, tmsize_t) {
     return 0;
 }
 
-toff_t sourceSeek(thandle_t h, toff_t off, int whence) {
-    SourceCursor& c = readerOf(h);
+template <class Cursor> toff_t seekIn(thandle_t h, toff_t off, int whence) {
+    Cursor& c = cursorOf<Cursor>(h);
     const std::uint64_t base = whence == SEEK_CUR ? c.pos() : whence == SEEK_END ? c.size() : 0;
     c.seek(base + off);
     return c.pos();
 }
 
-toff_t sourceSize(thandle_t h) {
-    return readerOf(h).size();
+template <class Cursor> toff_t sizeOf(thandle_t h) {
+    return cursorOf<Cursor>(h).size();
 }
 
-SinkCursor& writerOf(thandle_t h) {
-    return *static_cast<SinkCursor*>(h);
+int noClose(thandle_t) {
+    return 0;
 }
 
-tmsize_t sinkRead(thandle_t h, void* buf, tmsize_t n) {
-    return tmsize_t(writerOf(h).read(buf, std::size_t(std::max<tmsize_t>(n, 0))));
+int noMap(thandle_t, void**, toff_t*) {
+    return 0;
 }
 
-tmsize_t sinkWrite(thandle_t h, void* buf, tmsize_t n) {
-    return tmsize_t(writerOf(h).write(buf, std::size_t(std::max<tmsize_t>(n, 0))));
-}
-
-toff_t sinkSeek(thandle_t h, toff_t off, int whence) {
-    SinkCursor& c = writerOf(h);
-    const std::uint64_t base = whence == SEEK_CUR ? c.pos() : whence == SEEK_END ? c.size() : 0;
-    c.seek(base + off);
-    return c.pos();
-}
-
-toff_t sinkSize(thandle_t h) {
-    return writerOf(h).size();
-}
+void noUnmap(thandle_t, void*, toff_t) { }
 
 } // namespace
 
@@ -163,30 +110,23 @@ TiffHandle::TiffHandle(const ByteSource& source)
     , m_reader(std::make_unique<SourceCursor>(source)) {
     // Bytes already in memory are handed over whole instead of copied piece by piece.
     const auto map = [](thandle_t h, void** base, toff_t* size) {
-        const std::uint8_t* memory = readerOf(h).source().memory();
-        if (!memory) return 0;
-        *base = const_cast<std::uint8_t*>(memory); // libtiff only reads a mapped input
-        *size = readerOf(h).size();
+        const SourceCursor& c = cursorOf<SourceCursor>(h);
+        if (!c.source().memory()) return 0;
+        *base = const_cast<std::uint8_t*>(c.source().memory()); // libtiff only reads a mapped input
+        *size = c.size();
         return 1;
     };
     open("r", [&](TIFFOpenOptions* opts) {
-        return TIFFClientOpenExt(source.name().c_str(), "r", m_reader.get(), sourceRead, noWrite,
-            sourceSeek, memoryClose, sourceSize, map, memoryUnmap, opts);
+        return TIFFClientOpenExt(source.name().c_str(), "r", m_reader.get(), readFrom<SourceCursor>,
+            noWrite, seekIn<SourceCursor>, noClose, sizeOf<SourceCursor>, map, noUnmap, opts);
     });
 }
 
 TiffHandle::TiffHandle(ByteSink& sink, const char* mode)
     : m_writer(std::make_unique<SinkCursor>(sink)) {
     open(mode, [&](TIFFOpenOptions* opts) {
-        return TIFFClientOpenExt(sink.name().c_str(), mode, m_writer.get(), sinkRead, sinkWrite,
-            sinkSeek, memoryClose, sinkSize, memoryMap, memoryUnmap, opts);
-    });
-}
-
-TiffHandle::TiffHandle(MemoryTiff& memory) {
-    open("w", [&](TIFFOpenOptions* opts) {
-        return TIFFClientOpenExt("memory", "w", &memory, memoryRead, memoryWrite, memorySeek,
-            memoryClose, memorySize, memoryMap, memoryUnmap, opts);
+        return TIFFClientOpenExt(sink.name().c_str(), mode, m_writer.get(), readFrom<SinkCursor>,
+            writeTo, seekIn<SinkCursor>, noClose, sizeOf<SinkCursor>, noMap, noUnmap, opts);
     });
 }
 

@@ -16,12 +16,6 @@
 
 namespace ie::io {
 
-/// The bytes of a TIFF written to memory (see TiffHandle's second constructor).
-struct MemoryTiff {
-    std::vector<std::uint8_t> bytes;
-    std::uint64_t pos = 0;
-};
-
 /// Owns a TIFF* opened with error capture. Closing happens on destruction.
 class TiffHandle {
 public:
@@ -30,8 +24,6 @@ public:
     /// Opens a TIFF written into `sink` with a libtiff mode ("w", "w8" for BigTIFF); the sink
     /// must outlive the handle. Throws ie::Error on failure.
     TiffHandle(ByteSink& sink, const char* mode);
-    /// Opens a TIFF written into `memory` (mode "w"), which must outlive the handle.
-    explicit TiffHandle(MemoryTiff& memory);
     ~TiffHandle();
     TiffHandle(const TiffHandle&) = delete;
     TiffHandle& operator=(const TiffHandle&) = delete;

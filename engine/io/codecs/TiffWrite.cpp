@@ -206,17 +206,17 @@ void writeStripsSerially(const TiffHandle& h, const PageLayout& l) {
 // (a libtiff handle is not shareable) and the file receives the bytes in order.
 std::vector<std::uint8_t> compressStrip(
     const PageLayout& l, const FormatParams& params, std::uint8_t* data, int rows) {
-    MemoryTiff memory;
-    TiffHandle h(memory);
+    MemorySink memory;
+    TiffHandle h(memory, "w");
     setTags(h.get(), l, params, rows);
     if (TIFFWriteEncodedStrip(h.get(), 0, data, tmsize_t(rows * l.rowBytes)) < 0)
         h.fail("compressing the image data failed");
     std::uint64_t *offsets = nullptr, *counts = nullptr;
     if (!TIFFGetField(h.get(), TIFFTAG_STRIPOFFSETS, &offsets)
         || !TIFFGetField(h.get(), TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts
-        || offsets[0] + counts[0] > memory.bytes.size())
+        || offsets[0] + counts[0] > memory.bytes().size())
         h.fail("compressing the image data failed");
-    const auto begin = memory.bytes.begin() + std::ptrdiff_t(offsets[0]);
+    const auto begin = memory.bytes().begin() + std::ptrdiff_t(offsets[0]);
     return { begin, begin + std::ptrdiff_t(counts[0]) };
 }
 
