@@ -173,14 +173,16 @@ DecodedImage decodeRaw(const ByteSource& source, const RawParams& params, int mi
     const auto& sizes = raw->imgdata.sizes;
     Plane::checkSize(sizes.raw_width, sizes.raw_height);
     Plane::checkSize(sizes.width, sizes.height);
-    const bool wantPreview = params.size == RawSize::EmbeddedJpeg
-        || params.size == RawSize::Thumbnail
-        || previewSuffices(raw->imgdata.thumbnail, minLongSide);
+    const bool previewSize
+        = params.size == RawSize::EmbeddedJpeg || params.size == RawSize::Thumbnail;
+    const bool wantPreview = previewSize || previewSuffices(raw->imgdata.thumbnail, minLongSide);
     Bitmap bmp = wantPreview ? decodePreview(*raw, minLongSide) : Bitmap();
     const bool preview = !bmp.isNull();
     if (!preview) {
-        // Without a stored preview a half-size decode is the quick stand-in.
-        if (wantPreview) raw->imgdata.params.half_size = 1;
+        // Without a usable preview a half-size decode is the quick stand-in, where it still
+        // reaches the size asked for.
+        const bool halfReaches = std::max<int>(sizes.width, sizes.height) / 2 >= minLongSide;
+        if (previewSize || (wantPreview && halfReaches)) raw->imgdata.params.half_size = 1;
         bmp = decodeSensor(*raw);
         if (params.autoAdjustColors) autoAdjustColors(bmp);
     }
