@@ -3,10 +3,7 @@
 #include "imaging/Error.h"
 #include "io/ImageIO.h"
 
-#include <QTemporaryDir>
-
 #include <cstring>
-#include <fstream>
 
 namespace vst::ai {
 namespace {
@@ -14,13 +11,13 @@ namespace {
 const char* extensionFor(ImageEncoding encoding) {
     switch (encoding) {
     case ImageEncoding::Png:
-        return "image.png";
+        return ".png";
     case ImageEncoding::WebpLossless:
-        return "image.webp";
+        return ".webp";
     case ImageEncoding::Jpeg:
-        return "image.jpg";
+        return ".jpg";
     }
-    return "image.png";
+    return ".png";
 }
 
 const char* fileNameBySignature(std::span<const std::uint8_t> b) {
@@ -32,39 +29,23 @@ const char* fileNameBySignature(std::span<const std::uint8_t> b) {
     return nullptr;
 }
 
-void requireValid(const QTemporaryDir& dir) {
-    if (!dir.isValid()) throw ie::Error("Could not create a temporary folder for the image.");
-}
-
 } // namespace
 
 std::vector<std::uint8_t> encodeImage(
     const ie::Bitmap& bitmap, ImageEncoding encoding, int pngLevel) {
-    const QTemporaryDir dir;
-    requireValid(dir);
-    const std::string path = dir.filePath(extensionFor(encoding)).toStdString();
     ie::io::FormatParams params;
     params.webpLossless = true;
     // For lossless WebP this is the effort; beyond this the file shrinks little for much more time.
     params.webpQuality = 50;
     params.jpegQuality = 95;
     params.pngCompression = pngLevel;
-    ie::io::saveImage(path, bitmap, params);
-    return ie::io::readWholeFile(path);
+    return ie::io::encodeImage(extensionFor(encoding), bitmap, params);
 }
 
 ie::Bitmap decodeImage(std::span<const std::uint8_t> bytes) {
     const char* name = fileNameBySignature(bytes);
     if (!name) throw ie::Error("The service's answer holds no PNG, JPEG or WebP image.");
-    const QTemporaryDir dir;
-    requireValid(dir);
-    const std::string path = dir.filePath(name).toStdString();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) throw ie::Error("Could not write a temporary file for the service's image.");
-    }
-    return ie::io::loadImage(path).bitmap;
+    return ie::io::loadImage(ie::MemorySource(bytes, name)).bitmap;
 }
 
 } // namespace vst::ai

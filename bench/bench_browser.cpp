@@ -11,7 +11,6 @@
 #include "BrowserFixtures.h"
 #include "app/ui/Style.h"
 #include "dialogs/CullAndOpenLayout.h"
-#include "dialogs/JpegScaledDecode.h"
 #include "dialogs/ThumbnailMaker.h"
 #include "dialogs/ui/CullAndOpenDialog.h"
 #include "dialogs/ui/ThumbnailStrip.h"
@@ -118,8 +117,10 @@ void timeOneThumbnail(const QString& path) {
         best(10, [&] { vst::dialogs::makeThumbnail(path, side); }));
     std::printf("  EXIF read (exiv2):      %7.2f ms\n",
         best(10, [&] { ie::io::readMetadataFromFile(path.toStdString()); }));
+    ie::io::LoadOptions reduced;
+    reduced.minLongSide = side;
     std::printf("  reduced-scale decode:   %7.2f ms\n",
-        best(10, [&] { vst::dialogs::decodeJpegScaled(path, side); }));
+        best(10, [&] { ie::io::loadImage(path.toStdString(), reduced); }));
     std::printf("  whole image (preview):  %7.2f ms\n",
         best(3, [&] { ie::io::loadImage(path.toStdString()); }));
 }

@@ -51,8 +51,8 @@ const std::string& samples() {
                   .string();
         fs::create_directories(dir);
         const ie::Bitmap& photo = vst::bench::photo24mp();
-        codec(".jpg")->write(dir + "/photo.jpg", photo, jpegQuality90(), {});
-        codec(".png")->write(dir + "/photo.png", photo, {}, {});
+        codec(".jpg")->writeFile(dir + "/photo.jpg", photo, jpegQuality90(), {});
+        codec(".png")->writeFile(dir + "/photo.png", photo, {}, {});
         if (keep) writePpm(dir + "/photo.ppm", photo);
         if (!keep) std::atexit([] { fs::remove_all(dir); });
     });
@@ -69,7 +69,7 @@ void decode(benchmark::State& state, const char* ext) {
     const std::string path = samples() + "/photo" + ext;
     const auto c = codec(ext);
     for (auto _ : state) {
-        ie::io::DecodedImage d = c->read(path, {});
+        ie::io::DecodedImage d = c->readFile(path, {});
         benchmark::DoNotOptimize(d.bitmap.scanline(0));
     }
     countPixels(state);
@@ -80,7 +80,7 @@ void encode(benchmark::State& state, const char* ext, const std::string& target,
     const ie::Bitmap& photo = vst::bench::photo24mp();
     const auto c = codec(ext);
     for (auto _ : state)
-        c->write(target, photo, params, {});
+        c->writeFile(target, photo, params, {});
     countPixels(state);
 }
 

@@ -176,7 +176,7 @@ void BM_PngExport(benchmark::State& state) {
     Times oursTimes, cvTimes;
     for (auto _ : state) {
         const Timer a;
-        codec->write(ours, bmp, {}, {});
+        codec->writeFile(ours, bmp, {}, {});
         oursTimes = Times::since(a);
         const Timer b;
         cv::imwrite(theirs, bgr, { cv::IMWRITE_PNG_COMPRESSION, 6 });

@@ -1,12 +1,10 @@
 #include "dialogs/ThumbnailMaker.h"
 
-#include "dialogs/JpegScaledDecode.h"
 #include "imaging/QtImage.h"
 #include "io/ImageIO.h"
 #include "io/Metadata.h"
 
 #include <QFileInfo>
-#include <QTransform>
 #include <exiv2/exiv2.hpp>
 
 namespace vst::dialogs {
@@ -35,62 +33,58 @@ std::vector<std::uint8_t> exifThumbnail(const ie::io::Metadata& meta) {
     }
 }
 
-QImage fitted(const QImage& image, int side) {
-    if (image.isNull() || (image.width() <= side && image.height() <= side)) return image;
-    return image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+QImage fitted(const ie::Bitmap& bitmap, int side) {
+    QImage image = ie::toQImage(bitmap);
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-/// JPEGs: the EXIF thumbnail when it nearly fills `side`, else a reduced-scale decode.
-QImage jpegThumbnail(const QString& path, int side) {
+/// Image bytes decoded as they are stored (not turned), at the cheapest size that fills `side`;
+/// null when they can't be decoded.
+ie::Bitmap decodeSmall(std::span<const std::uint8_t> bytes, int side) {
+    ie::io::LoadOptions options;
+    options.minLongSide = side;
+    options.applyOrientation = false;
+    try {
+        return ie::io::loadImage(ie::MemorySource(bytes, "thumbnail.jpg"), options).bitmap;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+/// A JPEG's EXIF thumbnail when it nearly fills `side`, turned upright by the photo's
+/// orientation (the thumbnail's own EXIF, if any, does not describe it); null otherwise.
+QImage embeddedThumbnail(const QString& path, int side) {
     const ie::io::Metadata meta = ie::io::readMetadataFromFile(path.toStdString());
-    const int orientation = ie::io::readExifSummary(meta).orientation;
-    QImage image = decodeJpegScaled(exifThumbnail(meta), side);
-    if (image.isNull() || std::max(image.width(), image.height()) * 4 < side * 3)
-        image = decodeJpegScaled(path, side);
-    if (image.isNull()) return {};
-    return uprightImage(fitted(image, side), orientation);
+    const std::vector<std::uint8_t> jpeg = exifThumbnail(meta);
+    if (jpeg.empty()) return {};
+    ie::Bitmap bitmap = decodeSmall(jpeg, side);
+    if (bitmap.isNull() || std::max(bitmap.width(), bitmap.height()) * 4 < side * 3) return {};
+    ie::io::turnUpright(bitmap, ie::io::exifOrientation(meta));
+    return fitted(bitmap, side);
 }
 
+/// Any file through the engine, at the cheapest size that still fills `side`: JPEGs decoded at a
+/// reduced scale, camera files from their embedded preview.
 QImage engineThumbnail(const QString& path, int side) {
     ie::io::LoadOptions options;
-    options.raw.size = ie::io::RawSize::Thumbnail; // camera files: their embedded preview
-    const ie::io::LoadedImage loaded = ie::io::loadImage(path.toStdString(), options);
-    return fitted(ie::toQImage(loaded.bitmap), side)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    options.minLongSide = side;
+    options.raw.size = ie::io::RawSize::Thumbnail;
+    return fitted(ie::io::loadImage(path.toStdString(), options).bitmap, side);
 }
 
 } // namespace
 
-QImage uprightImage(const QImage& image, int orientation) {
-    QTransform t;
-    switch (orientation) {
-    case 2:
-        return image.mirrored(true, false);
-    case 3:
-        t.rotate(180);
-        break;
-    case 4:
-        return image.mirrored(false, true);
-    case 5:
-        return image.mirrored(true, false).transformed(QTransform().rotate(270));
-    case 6:
-        t.rotate(90);
-        break;
-    case 7:
-        return image.mirrored(true, false).transformed(QTransform().rotate(90));
-    case 8:
-        t.rotate(270);
-        break;
-    default:
-        return image;
-    }
-    return image.transformed(t);
+QImage thumbnailOfBytes(std::span<const std::uint8_t> bytes, int side) {
+    const ie::Bitmap bitmap = decodeSmall(bytes, side);
+    return bitmap.isNull() ? QImage() : fitted(bitmap, side);
 }
 
 QImage makeThumbnail(const QString& path, int side) {
     try {
         if (isJpegName(path))
-            if (QImage image = jpegThumbnail(path, side); !image.isNull()) return image;
+            if (QImage image = embeddedThumbnail(path, side); !image.isNull()) return image;
         return engineThumbnail(path, side);
     } catch (...) {
         return {}; // unreadable files keep the placeholder

@@ -1,9 +1,11 @@
-// Makes one file's thumbnail: from the embedded EXIF thumbnail when it is large enough, from a
-// reduced-scale JPEG decode, or from the engine's reader for every other format.
+// Makes one file's thumbnail: from a JPEG's embedded EXIF thumbnail when it is large enough, else
+// through the engine's reader at a reduced scale.
 #pragma once
 
 #include <QImage>
 #include <QString>
+#include <cstdint>
+#include <span>
 
 namespace vst::dialogs {
 
@@ -11,7 +13,8 @@ namespace vst::dialogs {
 /// be read. Safe to call from several threads at once.
 QImage makeThumbnail(const QString& path, int side);
 
-/// `image` turned upright for an EXIF orientation (1 to 8; others leave it as it is).
-QImage uprightImage(const QImage& image, int orientation);
+/// Image bytes in memory (a thumbnail a file embeds) decoded at the cheapest size that fills
+/// `side` and reduced to fit it, not turned. Null when they can't be decoded.
+QImage thumbnailOfBytes(std::span<const std::uint8_t> bytes, int side);
 
 } // namespace vst::dialogs

@@ -4,7 +4,6 @@ target_sources(vst_core PRIVATE
     dialogs/FileTypeFilter.cpp
     dialogs/FolderListing.cpp
     dialogs/FolderStripModel.cpp
-    dialogs/JpegScaledDecode.cpp
     dialogs/SizeTemplates.cpp
     dialogs/NaturalOrder.cpp
     dialogs/Places.cpp

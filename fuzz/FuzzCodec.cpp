@@ -1,7 +1,7 @@
 // One codec's reader on arbitrary bytes, the format named by the end of the program's name
 // (fuzz_png reads PNG): every page it reports is decoded. An ie::Error is the expected answer to
 // bad input; anything else is a fault.
-#include "FuzzInput.h"
+#include "FuzzSetUp.h"
 
 #include "imaging/Error.h"
 #include "io/CodecRegistry.h"
@@ -31,16 +31,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = vst::fuzz::inputFile(data, size, g_extension);
+    const ie::MemorySource source({ data, size }, "fuzz" + g_extension);
     int pages = 1;
     try {
-        pages = std::clamp(g_codec->pageCount(path), 1, 3);
+        pages = std::clamp(g_codec->pageCount(source), 1, 3);
     } catch (const ie::Error&) { }
     for (int page = 0; page < pages; ++page) {
         try {
             ie::io::ReadOptions options;
             options.pageIndex = page;
-            g_codec->read(path, options);
+            g_codec->read(source, options);
         } catch (const ie::Error&) { }
     }
     return 0;

@@ -1,6 +1,6 @@
 // The project stream reader on arbitrary bytes: every stream in the buffer is read with its
 // pixels, as opening a project does; an ie::Error is the expected answer to bad input.
-#include "FuzzInput.h"
+#include "FuzzSetUp.h"
 
 #include "imaging/Error.h"
 #include "project/LayerStream.h"

@@ -5,10 +5,11 @@
 #include "imaging/Error.h"
 #include "io/AtomicFile.h"
 #include "project/LayerStream.h"
+#include "project/StreamWriter.h"
 
 namespace vst::project {
 
-void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants,
+void writeProject(ie::ByteSink& sink, const std::vector<Variant*>& variants,
     std::int64_t& position, PixelPacking packing) {
     if (variants.empty()) throw ie::Error("A project without variants cannot be saved");
     position = 0;
@@ -18,13 +19,22 @@ void writeProjectFile(const std::string& path, const std::vector<Variant*>& vari
     // every variant's layers compress ahead together
     ie::PixelBlocks pixels(
         stacks, packing == PixelPacking::Fast ? ie::kRawFastZlibLevel : ie::kRawZlibLevel);
+    ie::StreamWriter out(sink);
     for (Variant* v : variants) {
         SaveProjectParametersIntoFileDescription(*v);
         ie::LayerStreamOptions options;
         options.description = v->document->description;
         options.pixels = &pixels;
-        position = ie::writeLayerStreamFile(path, position, v->layers(), options);
+        ie::writeLayerStream(out, v->layers(), options);
+        position = sink.position();
     }
+}
+
+void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants,
+    std::int64_t& position, PixelPacking packing) {
+    ie::FileSink sink(path);
+    writeProject(sink, variants, position, packing);
+    sink.flush();
 }
 
 namespace {

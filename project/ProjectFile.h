@@ -3,6 +3,7 @@
 
 #include "ProjectStreamPosition.h"
 #include "Variant.h"
+#include "io/ByteSink.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,9 @@ void saveProject(const std::string& path, std::vector<Variant>& variants);
 /// Writes the variants into `path` directly (no temporary file): for callers that already
 /// write to a temporary file of their own. `position` is the stream offset it advances.
 void writeProjectFile(const std::string& path, const std::vector<Variant*>& variants,
+    std::int64_t& position = ProjectStreamPosition, PixelPacking packing = PixelPacking::Normal);
+/// The same into any sink (memory, a file), which the caller flushes.
+void writeProject(ie::ByteSink& sink, const std::vector<Variant*>& variants,
     std::int64_t& position = ProjectStreamPosition, PixelPacking packing = PixelPacking::Normal);
 
 /// saveProject for a worker thread (autosave): the streams advance an offset of their own, not

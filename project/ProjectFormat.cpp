@@ -33,11 +33,12 @@ public:
     }
 
     // Only the main variant is read: the others are not shown.
-    ie::io::DecodedImage read(const std::string& path, const ie::io::ReadOptions&) const override {
+    ie::io::DecodedImage read(
+        const ie::ByteSource& source, const ie::io::ReadOptions&) const override {
         Variant main;
         ie::LayerStreamHeader header;
         ProjectStreamPosition = 0;
-        ie::readLayerStreamFile(path, 0, main.layers(), &header);
+        ie::readLayerStreamAt(source, 0, main.layers(), &header);
         ProjectStreamPosition = 0;
         main.document->description = header.description;
         ReadProjectParametersFromFileDescription(main);
@@ -46,14 +47,14 @@ public:
         return out;
     }
 
-    void write(const std::string& path, const ie::Bitmap& bitmap,
-        const ie::io::FormatParams& params, const ie::io::Metadata&) const override {
+    void write(ie::ByteSink& sink, const ie::Bitmap& bitmap, const ie::io::FormatParams& params,
+        const ie::io::Metadata&) const override {
         Variant v;
         v.VersionName = QString::fromLatin1(kDefaultVariantName);
         v.document->dpiX = int(std::nearbyint(params.dpiX > 0 ? params.dpiX : bitmap.dpiX()));
         v.document->dpiY = int(std::nearbyint(params.dpiY > 0 ? params.dpiY : bitmap.dpiY()));
         v.layers().add(std::make_unique<ie::ImageLayer>(bitmap));
-        writeProjectFile(path, { &v }); // the general saver already writes to a temporary file
+        writeProject(sink, { &v });
     }
 };
 

@@ -1,7 +1,6 @@
 #include "tools/SampleLibrary.h"
 
 #include "adjust/LayerPreparation.h"
-#include "dialogs/JpegScaledDecode.h"
 #include "dialogs/NaturalOrder.h"
 #include "dialogs/ThumbnailMaker.h"
 #include "imaging/Error.h"
@@ -166,7 +165,7 @@ QImage sampleThumbnail(const QString& path, int side) {
     try {
         const ie::LayerStreamHeader header = ie::readLayerStreamHeaderFile(path.toStdString(), 0);
         if (!header.thumbnailJpeg.empty())
-            return fitted(dialogs::decodeJpegScaled(header.thumbnailJpeg, side), side);
+            return dialogs::thumbnailOfBytes(header.thumbnailJpeg, side);
         // A stream without a thumbnail: its merged image, as the general loader gives it.
         return fitted(dialogs::makeThumbnail(path, side), side);
     } catch (...) {

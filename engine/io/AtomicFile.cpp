@@ -63,4 +63,16 @@ void AtomicFile::commit() {
     m_committed = true;
 }
 
+void writeFileAtomically(const std::string& path, const std::function<void(ByteSink&)>& write) {
+    AtomicFile file(path);
+    try {
+        FileSink sink(file.tempPath());
+        write(sink);
+        sink.flush();
+    } catch (const std::exception& e) {
+        throw Error(file.targetNamed(e.what()));
+    }
+    file.commit();
+}
+
 } // namespace ie::io

@@ -1,6 +1,9 @@
 // Atomic replacement of a file: write a temporary file beside it, then rename it over the target.
 #pragma once
 
+#include "ByteSink.h"
+
+#include <functional>
 #include <string>
 
 namespace ie::io {
@@ -25,5 +28,9 @@ private:
     std::string m_temp;
     bool m_committed = false;
 };
+
+/// Writes the file at `path` atomically: `write` fills a sink on a temporary file, which then
+/// replaces the target. Error messages name the target. Throws ie::Error.
+void writeFileAtomically(const std::string& path, const std::function<void(ByteSink&)>& write);
 
 } // namespace ie::io

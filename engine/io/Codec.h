@@ -2,6 +2,8 @@
 #pragma once
 
 #include "../imaging/Bitmap.h"
+#include "ByteSink.h"
+#include "ByteSource.h"
 #include "FormatParams.h"
 #include "Metadata.h"
 #include "RawParams.h"
@@ -17,8 +19,9 @@ namespace ie::io {
 struct ReadOptions {
     int pageIndex = 0; ///< page or frame of multi-page files
     RawParams raw; ///< camera-RAW decoding
-    /// When above 0, formats that decode smaller for less work (JPEG at 1/2, 1/4 and 1/8) give
-    /// the smallest such size whose longer side is still at least this; others ignore it.
+    /// When above 0, formats that decode smaller for less work (JPEG at 1/2, 1/4 and 1/8, camera
+    /// RAW files by their embedded preview) give the smallest such size whose longer side is
+    /// still at least this; others ignore it.
     int minLongSide = 0;
 };
 
@@ -48,20 +51,29 @@ public:
     /// return false and are chosen by extension only.
     virtual bool matches(std::span<const std::uint8_t> head) const = 0;
 
-    /// Decodes one page. Throws ie::Error with a clear message on any failure, including sizes
-    /// over Plane::kMaxPixels, which must be refused before allocating.
-    virtual DecodedImage read(const std::string& path, const ReadOptions& options) const = 0;
+    /// Decodes one page of `source`. Throws ie::Error with a clear message on any failure,
+    /// including sizes over Plane::kMaxPixels, which must be refused before allocating.
+    virtual DecodedImage read(const ByteSource& source, const ReadOptions& options) const = 0;
 
-    /// Pages or frames in the file (1 for single images).
-    virtual int pageCount(const std::string& /*path*/) const { return 1; }
+    /// Pages or frames in the source (1 for single images).
+    virtual int pageCount(const ByteSource& /*source*/) const { return 1; }
 
-    /// Encodes `bitmap` (any pixel format: the codec converts to what the format holds).
-    /// `metadata` is for codecs that embed it themselves (see embedsMetadata).
-    virtual void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    /// Encodes `bitmap` (any pixel format: the codec converts to what the format holds) into
+    /// `sink`, which its owner flushes afterwards. `metadata` is for codecs that embed it
+    /// themselves (see embedsMetadata).
+    virtual void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata& metadata) const;
 
-    /// True when write() stores the metadata itself; otherwise the caller adds it with exiv2
-    /// where the format holds it (JPEG, PNG, TIFF, WebP).
+    /// read() of the file at `path`.
+    DecodedImage readFile(const std::string& path, const ReadOptions& options) const;
+    /// pageCount() of the file at `path`.
+    int filePageCount(const std::string& path) const;
+    /// write() into the file at `path`, replaced in place (saveImage writes atomically).
+    void writeFile(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+        const Metadata& metadata) const;
+
+    /// True when write() stores the metadata itself; otherwise saveImage adds it with exiv2
+    /// where the format holds it (TIFF).
     virtual bool embedsMetadata() const { return false; }
 };
 

@@ -47,7 +47,12 @@ std::shared_ptr<const Codec> CodecRegistry::forSignature(std::span<const std::ui
 }
 
 std::shared_ptr<const Codec> CodecRegistry::forReading(const std::string& path) const {
-    const auto head = readFileHead(path, 64);
+    return forReading(FileSource(path));
+}
+
+std::shared_ptr<const Codec> CodecRegistry::forReading(const ByteSource& source) const {
+    const auto head = source.head(64);
+    const std::string path = source.name();
     auto byExt = forExtension(extensionOf(path));
     if (byExt && byExt->canRead() && byExt->matches(head)) return byExt;
     if (auto bySig = forSignature(head)) return bySig;
@@ -73,9 +78,23 @@ std::vector<std::string> CodecRegistry::writableExtensions() const {
     return out;
 }
 
-void Codec::write(
-    const std::string& path, const Bitmap&, const FormatParams&, const Metadata&) const {
-    throw Error("Cannot save " + path + ": writing " + name() + " files is not supported");
+void Codec::write(ByteSink& sink, const Bitmap&, const FormatParams&, const Metadata&) const {
+    throw Error("Cannot save " + sink.name() + ": writing " + name() + " files is not supported");
+}
+
+DecodedImage Codec::readFile(const std::string& path, const ReadOptions& options) const {
+    return read(FileSource(path), options);
+}
+
+int Codec::filePageCount(const std::string& path) const {
+    return pageCount(FileSource(path));
+}
+
+void Codec::writeFile(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    const Metadata& metadata) const {
+    FileSink sink(path);
+    write(sink, bitmap, params, metadata);
+    sink.flush();
 }
 
 } // namespace ie::io

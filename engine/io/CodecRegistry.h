@@ -26,6 +26,8 @@ public:
     /// The codec for reading `path`: by signature first (a misnamed file still opens), else by
     /// extension. Throws ie::Error naming the file when no codec fits.
     std::shared_ptr<const Codec> forReading(const std::string& path) const;
+    /// The same for bytes from anywhere; the source's name gives the extension.
+    std::shared_ptr<const Codec> forReading(const ByteSource& source) const;
 
     /// Every extension a codec can read, lower case with the dot.
     std::vector<std::string> readableExtensions() const;

@@ -44,9 +44,7 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t max
     return data;
 }
 
-namespace {
-
-void applyOrientation(Bitmap& bmp, int orientation) {
+void turnUpright(Bitmap& bmp, int orientation) {
     switch (orientation) {
     case 2:
         flipHorizontal(bmp);
@@ -76,6 +74,8 @@ void applyOrientation(Bitmap& bmp, int orientation) {
     }
 }
 
+namespace {
+
 // EXIF first (what cameras write), then the format's own tag, then XMP (some PNG writers).
 int uprightTurn(const Metadata& meta, int storedOrientation) {
     if (const int exif = exifOrientation(meta)) return exif;
@@ -89,6 +89,15 @@ int uprightTurn(const Metadata& meta, int storedOrientation) {
     throw Error("Unable to open file: " + path + ": " + msg);
 }
 
+std::shared_ptr<const Codec> writerFor(const std::string& path) {
+    const std::string ext = extensionOf(path);
+    auto codec = CodecRegistry::instance().forExtension(ext);
+    if (!codec || !codec->canWrite())
+        throw Error(
+            "Cannot save " + path + ": the format \"" + ext + "\" is not supported for writing");
+    return codec;
+}
+
 } // namespace
 
 LoadedImage loadImage(const std::string& path, const LoadOptions& options) {
@@ -96,11 +105,16 @@ LoadedImage loadImage(const std::string& path, const LoadOptions& options) {
         throw Error("Unable to open file: " + path + ": it is a folder, not a file");
     if (!fs::is_regular_file(path))
         throw Error("Unable to open file: " + path + ": the file does not exist");
-    auto codec = CodecRegistry::instance().forReading(path);
+    return loadImage(FileSource(path), options);
+}
+
+LoadedImage loadImage(const ByteSource& source, const LoadOptions& options) {
+    const std::string path = source.name();
+    auto codec = CodecRegistry::instance().forReading(source);
     LoadedImage out;
     int storedOrientation = 0;
     try {
-        DecodedImage decoded = codec->read(path, options);
+        DecodedImage decoded = codec->read(source, options);
         out.bitmap = std::move(decoded.bitmap);
         out.metadata = std::move(decoded.metadata);
         out.warnings = std::move(decoded.warnings);
@@ -114,14 +128,14 @@ LoadedImage loadImage(const std::string& path, const LoadOptions& options) {
         throw Error("Unable to open file: " + path + ": the file holds no image");
     out.formatName = codec->name();
     try {
-        out.pageCount = std::max(1, codec->pageCount(path));
+        out.pageCount = std::max(1, codec->pageCount(source));
     } catch (...) {
         out.pageCount = 1;
     }
     if (options.applyOrientation) {
         const int orientation = uprightTurn(out.metadata, storedOrientation);
         if (orientation > 1) {
-            applyOrientation(out.bitmap, orientation);
+            turnUpright(out.bitmap, orientation);
             resetExifOrientation(out.metadata);
         }
     }
@@ -131,17 +145,13 @@ LoadedImage loadImage(const std::string& path, const LoadOptions& options) {
 void saveImage(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
     const Metadata& metadata) {
     if (bitmap.isNull()) throw Error("Cannot save " + path + ": the image is empty");
-    const std::string ext = extensionOf(path);
-    auto codec = CodecRegistry::instance().forExtension(ext);
-    if (!codec || !codec->canWrite())
-        throw Error(
-            "Cannot save " + path + ": the format \"" + ext + "\" is not supported for writing");
+    const auto codec = writerFor(path);
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty() && !fs::is_directory(parent))
         throw Error("Cannot create file \"" + path + "\". The folder does not exist");
     AtomicFile file(path);
     try {
-        codec->write(file.tempPath(), bitmap, params, metadata);
+        codec->writeFile(file.tempPath(), bitmap, params, metadata);
         if (!codec->embedsMetadata() && !metadata.isEmpty())
             writeMetadataToFile(file.tempPath(), metadata);
     } catch (const std::exception& e) {
@@ -150,9 +160,18 @@ void saveImage(const std::string& path, const Bitmap& bitmap, const FormatParams
     file.commit();
 }
 
+std::vector<std::uint8_t> encodeImage(const std::string& extension, const Bitmap& bitmap,
+    const FormatParams& params, const Metadata& metadata) {
+    const std::string name = "image" + extension;
+    if (bitmap.isNull()) throw Error("Cannot save " + name + ": the image is empty");
+    MemorySink sink(name);
+    writerFor(name)->write(sink, bitmap, params, metadata);
+    return sink.take();
+}
+
 int imagePageCount(const std::string& path) {
     try {
-        return std::max(1, CodecRegistry::instance().forReading(path)->pageCount(path));
+        return std::max(1, CodecRegistry::instance().forReading(path)->filePageCount(path));
     } catch (...) {
         return 1;
     }

@@ -25,11 +25,22 @@ struct LoadOptions : ReadOptions {
 
 /// Loads one page of an image file. Throws ie::Error with a message naming the file.
 LoadedImage loadImage(const std::string& path, const LoadOptions& options = {});
+/// Loads one page of image bytes from anywhere (a buffer, a clipboard, a download). The format
+/// is found by signature, else by the extension of the source's name.
+LoadedImage loadImage(const ByteSource& source, const LoadOptions& options = {});
+
+/// Turns `bitmap` upright for an EXIF orientation (1 to 8; others leave it as it is).
+void turnUpright(Bitmap& bitmap, int orientation);
 
 /// Saves `bitmap` by the extension of `path`, atomically (a temporary file in the same folder,
 /// renamed over the target only when complete). Metadata goes into formats that hold it.
 void saveImage(const std::string& path, const Bitmap& bitmap, const FormatParams& params = {},
     const Metadata& metadata = {});
+
+/// Encodes `bitmap` in memory in the format of `extension` (".png"). Metadata goes into formats
+/// whose codec embeds it. Throws ie::Error.
+std::vector<std::uint8_t> encodeImage(const std::string& extension, const Bitmap& bitmap,
+    const FormatParams& params = {}, const Metadata& metadata = {});
 
 /// The number of pages or frames; 1 for single images and whenever the query fails.
 int imagePageCount(const std::string& path);

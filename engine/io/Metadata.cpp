@@ -2,6 +2,7 @@
 
 #include "../imaging/Error.h"
 #include "codecs/MetadataBlocks.h"
+#include "codecs/SourceBytes.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -217,6 +218,19 @@ Metadata readMetadataFromFile(const std::string& path) {
     initExiv2();
     try {
         auto image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        return collect(*image);
+    } catch (...) {
+        return {};
+    }
+}
+
+Metadata readMetadata(const ByteSource& source) {
+    if (const std::string path = source.path(); !path.empty()) return readMetadataFromFile(path);
+    initExiv2();
+    try {
+        const SourceBytes bytes(source);
+        auto image = Exiv2::ImageFactory::open(bytes.bytes().data(), long(bytes.bytes().size()));
         image->readMetadata();
         return collect(*image);
     } catch (...) {

@@ -1,6 +1,8 @@
 // EXIF, IPTC and XMP kept from load to save, plus readers of the fields the program shows.
 #pragma once
 
+#include "ByteSource.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ void resetExifOrientation(Metadata& meta);
 
 /// Reads the metadata of a file with exiv2; empty when the file has none or exiv2 can't read it.
 Metadata readMetadataFromFile(const std::string& path);
+/// The same for bytes from anywhere (a file source is read by its path).
+Metadata readMetadata(const ByteSource& source);
 
 /// Writes the metadata into an existing file with exiv2 (formats that carry it). Returns false
 /// when the format can't hold metadata; throws ie::Error when writing fails.

@@ -123,7 +123,11 @@ std::int64_t writeLayerStreamFile(const std::string& path, std::int64_t offset,
 
 std::int64_t readLayerStreamFile(const std::string& path, std::int64_t offset, LayerStack& stack,
     LayerStreamHeader* header, LayerReadMode mode) {
-    const FileSource source(path);
+    return readLayerStreamAt(FileSource(path), offset, stack, header, mode);
+}
+
+std::int64_t readLayerStreamAt(const ByteSource& source, std::int64_t offset, LayerStack& stack,
+    LayerStreamHeader* header, LayerReadMode mode) {
     MemoryBudget budget;
     StreamReader in(source, budget, offset);
     PendingPixels pending;

@@ -73,5 +73,8 @@ LayerStreamHeader readLayerStreamHeaderFile(const std::string& path, std::int64_
 /// when that is the end of the file.
 std::int64_t readLayerStreamFile(const std::string& path, std::int64_t offset, LayerStack& stack,
     LayerStreamHeader* header = nullptr, LayerReadMode mode = LayerReadMode::Replace);
+/// The same for bytes from anywhere.
+std::int64_t readLayerStreamAt(const ByteSource& source, std::int64_t offset, LayerStack& stack,
+    LayerStreamHeader* header = nullptr, LayerReadMode mode = LayerReadMode::Replace);
 
 } // namespace ie

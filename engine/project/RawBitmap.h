@@ -2,8 +2,8 @@
 #pragma once
 
 #include "../imaging/Bitmap.h"
+#include "../io/ByteSource.h"
 #include "../io/ParallelDeflate.h"
-#include "ByteSource.h"
 #include "MemoryBudget.h"
 #include "StreamReader.h"
 #include "StreamWriter.h"

@@ -1,7 +1,7 @@
 // Bounds-checked little-endian reading of a project stream, front to back from any offset.
 #pragma once
 
-#include "ByteSource.h"
+#include "../io/ByteSource.h"
 #include "MemoryBudget.h"
 
 #include <QString>

@@ -23,7 +23,4 @@ std::pair<int, int> thumbnailSize(int width, int height);
 /// minimum side.
 std::vector<std::uint8_t> thumbnailJpeg(const LayerStack& stack);
 
-/// Encodes an 8-bit grey or 24-bit RGB bitmap (others are converted) as baseline JPEG in memory.
-std::vector<std::uint8_t> encodeJpegInMemory(const Bitmap& bitmap, int quality);
-
 } // namespace ie

@@ -1,6 +1,5 @@
 # Sources of engine/project, added to vst_imaging.
 target_sources(vst_imaging PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/project/ByteSource.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/project/StreamReader.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/project/StreamWriter.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/project/BlockReader.cpp

@@ -160,3 +160,17 @@ TEST_F(RawImport, ABurstOfChangesReloadsThePreviewOnce) {
 }
 
 } // namespace
+
+// Camera files decode from memory (a download, a device) as from their file; a small read of a
+// file that holds no preview still decodes the sensor data.
+TEST_F(RawImport, CameraBytesInMemoryDecodeAsTheFileDoes) {
+    const std::string file = path("a.dng").toStdString();
+    const std::vector<std::uint8_t> bytes = ie::io::readWholeFile(file);
+    const ie::Bitmap fromFile = decoded(path("a.dng"), {});
+    const ie::io::LoadedImage fromMemory = ie::io::loadImage(ie::MemorySource(bytes, "a.dng"));
+    EXPECT_EQ(fromMemory.formatName, "Camera RAW");
+    EXPECT_TRUE(fromMemory.bitmap.samePixels(fromFile));
+    ie::io::LoadOptions small;
+    small.minLongSide = 10;
+    EXPECT_TRUE(ie::io::loadImage(file, small).bitmap.samePixels(fromFile));
+}

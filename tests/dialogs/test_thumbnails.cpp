@@ -1,7 +1,6 @@
 // Making thumbnails: which source they come from, upright turning, unreadable files, and the
 // worker-thread loader that delivers them.
 #include "BrowserFixtures.h"
-#include "dialogs/JpegScaledDecode.h"
 #include "dialogs/ThumbnailLoader.h"
 #include "dialogs/ThumbnailMaker.h"
 #include "io/ImageIO.h"
@@ -58,8 +57,12 @@ TEST(ThumbnailMaker, TurnsUprightByTheExifOrientation) {
     writeJpegWithExif(path, solid(800, 400, kRed), {}, 6);
     const QImage image = makeThumbnail(path, 100);
     EXPECT_EQ(image.size(), QSize(50, 100));
-    EXPECT_EQ(uprightImage(QImage(4, 2, QImage::Format_RGB32), 8).size(), QSize(2, 4));
-    EXPECT_EQ(uprightImage(QImage(4, 2, QImage::Format_RGB32), 3).size(), QSize(4, 2));
+    // The embedded thumbnail is turned by the photo's orientation too.
+    const QString withThumbnail = dir.filePath("turned-thumb.jpg");
+    writeJpegWithExif(withThumbnail, solid(800, 400, kRed), solid(160, 80, kBlue), 6);
+    const QImage small = makeThumbnail(withThumbnail, 80);
+    EXPECT_TRUE(centreIs(small, kBlue));
+    EXPECT_EQ(small.size(), QSize(40, 80));
 }
 
 TEST(ThumbnailMaker, OtherFormatsThroughTheEngineAndDamagedFilesGiveNull) {
@@ -83,14 +86,15 @@ TEST(ThumbnailMaker, OtherFormatsThroughTheEngineAndDamagedFilesGiveNull) {
     EXPECT_TRUE(makeThumbnail(text, 120).isNull());
 }
 
-TEST(JpegScaledDecode, PicksTheSmallestScaleThatReachesTheSize) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("c.jpg");
-    ie::io::saveImage(path.toStdString(), solid(1600, 800, kRed));
-    const std::pair<int, int> cases[]
-        = { { 100, 200 }, { 200, 200 }, { 201, 400 }, { 5000, 1600 } };
-    for (const auto& [wanted, width] : cases)
-        EXPECT_EQ(decodeJpegScaled(path, wanted).width(), width) << wanted;
+TEST(ThumbnailMaker, ThumbnailBytesAreDecodedAtTheSmallestScaleThatReachesTheSize) {
+    const std::vector<std::uint8_t> jpeg = ie::io::encodeImage(".jpg", solid(1600, 800, kRed));
+    const std::pair<int, int> cases[] = { { 100, 100 }, { 200, 200 }, { 5000, 1600 } };
+    for (const auto& [wanted, width] : cases) {
+        const QImage image = thumbnailOfBytes(jpeg, wanted);
+        EXPECT_EQ(image.width(), width) << wanted;
+        EXPECT_TRUE(centreIs(image, kRed)) << wanted;
+    }
+    EXPECT_TRUE(thumbnailOfBytes(std::span(jpeg).first(jpeg.size() / 2), 100).isNull());
 }
 
 TEST(ThumbnailLoader, DeliversEveryJobOnTheOwnersThread) {

@@ -465,7 +465,7 @@ TEST(Raw, UndecodableFileGivesTheLoadMessage) {
     writeFile(path, garbage);
     const auto codec = CodecRegistry::instance().forReading(path);
     EXPECT_EQ(codec->name(), "Camera RAW"); // by extension, although TIFF shares the signature
-    EXPECT_EQ(errorOf([&] { codec->read(path, {}); }), "This image could not be loaded.");
+    EXPECT_EQ(errorOf([&] { codec->readFile(path, {}); }), "This image could not be loaded.");
     EXPECT_NE(errorOf([&] { loadImage(path); }).find(path), std::string::npos);
 }
 

@@ -32,8 +32,8 @@ std::shared_ptr<const Codec> codecFor(const std::string& ext) {
 DecodedImage roundTrip(const std::string& path, const Bitmap& bmp, const FormatParams& params = {},
     const Metadata& meta = {}) {
     auto codec = codecFor(extensionOf(path));
-    codec->write(path, bmp, params, meta);
-    return codec->read(path, {});
+    codec->writeFile(path, bmp, params, meta);
+    return codec->readFile(path, {});
 }
 
 /// Offset of the first JPEG marker `code` (FF code) in a file, or npos.
@@ -88,10 +88,10 @@ void expectTruncationsFail(const std::string& path, const std::string& ext) {
     for (double f : { 0.0, 0.001, 0.01, 0.1, 0.5, 0.9, 0.999 }) {
         const auto n = std::max<std::size_t>(9, std::size_t(bytes.size() * f));
         writeFile(cut, bytes.substr(0, n));
-        EXPECT_THROW(codec->read(cut, {}), Error) << "cut at " << n << " of " << bytes.size();
+        EXPECT_THROW(codec->readFile(cut, {}), Error) << "cut at " << n << " of " << bytes.size();
     }
     writeFile(cut, bytes.substr(0, bytes.size() - 1));
-    EXPECT_THROW(codec->read(cut, {}), Error) << "last byte cut";
+    EXPECT_THROW(codec->readFile(cut, {}), Error) << "last byte cut";
 }
 
 // ---- JPEG ---------------------------------------------------------------------------------
@@ -145,7 +145,7 @@ TEST(JpegCodec, GreyStaysGreyAndQualityOrdersFileSizes) {
     const DecodedImage d = roundTrip(dir + "/hi.jpg", grey, high);
     EXPECT_EQ(d.bitmap.pixelFormat(), PixelFormat::Gray8);
     EXPECT_GT(vst::test::psnr(grey, d.bitmap), 38.0);
-    codecFor(".jpg")->write(dir + "/lo.jpg", grey, low, {});
+    codecFor(".jpg")->writeFile(dir + "/lo.jpg", grey, low, {});
     EXPECT_LT(readFile(dir + "/lo.jpg").size(), readFile(dir + "/hi.jpg").size());
 }
 
@@ -239,7 +239,7 @@ TEST(JpegCodec, AdobeCmykReadsAsInkValues) {
     const std::string path = scratchDir("jpegcmyk") + "/c.jpg";
     const std::uint8_t ink[4] = { 200, 40, 0, 90 };
     writeAdobeCmykJpeg(path, ink);
-    const DecodedImage d = codecFor(".jpg")->read(path, {});
+    const DecodedImage d = codecFor(".jpg")->readFile(path, {});
     ASSERT_EQ(d.bitmap.pixelFormat(), PixelFormat::Cmyk32);
     const std::uint8_t* p = d.bitmap.scanline(4) + 5 * 4;
     for (int i = 0; i < 4; ++i)
@@ -248,14 +248,14 @@ TEST(JpegCodec, AdobeCmykReadsAsInkValues) {
 
 TEST(JpegCodec, DamagedFilesGiveErrors) {
     const std::string dir = scratchDir("jpegbad");
-    codecFor(".jpg")->write(dir + "/ok.jpg", vst::test::photoLike(200, 150), {}, {});
+    codecFor(".jpg")->writeFile(dir + "/ok.jpg", vst::test::photoLike(200, 150), {}, {});
     expectTruncationsFail(dir + "/ok.jpg", ".jpg");
 
     std::string garbage = "\xFF\xD8\xFF\xE0";
     for (int i = 0; i < 4000; ++i)
         garbage += char(i * 131 % 251);
     writeFile(dir + "/garbage.jpg", garbage);
-    EXPECT_THROW(codecFor(".jpg")->read(dir + "/garbage.jpg", {}), Error);
+    EXPECT_THROW(codecFor(".jpg")->readFile(dir + "/garbage.jpg", {}), Error);
 
     // A frame header claiming 65000 x 65000 is refused before any pixel memory is taken.
     std::string huge = readFile(dir + "/ok.jpg");
@@ -265,7 +265,7 @@ TEST(JpegCodec, DamagedFilesGiveErrors) {
     huge[sof + 6] = huge[sof + 8] = char(0xE8);
     writeFile(dir + "/huge.jpg", huge);
     try {
-        codecFor(".jpg")->read(dir + "/huge.jpg", {});
+        codecFor(".jpg")->readFile(dir + "/huge.jpg", {});
         ADD_FAILURE() << "huge frame accepted";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
@@ -277,7 +277,7 @@ TEST(JpegCodec, EndlessProgressiveScansAreRefused) {
     const std::string dir = scratchDir("jpegscans");
     FormatParams p;
     p.jpegProgressive = true;
-    codecFor(".jpg")->write(
+    codecFor(".jpg")->writeFile(
         dir + "/p.jpg", vst::test::photoLike(16, 16, PixelFormat::Gray8), p, {});
     const std::string bytes = readFile(dir + "/p.jpg");
     const std::size_t lastScan = bytes.rfind(std::string { char(0xFF), char(0xDA) });
@@ -288,7 +288,7 @@ TEST(JpegCodec, EndlessProgressiveScansAreRefused) {
         many += scan;
     writeFile(dir + "/many.jpg", many + "\xFF\xD9");
     try {
-        codecFor(".jpg")->read(dir + "/many.jpg", {});
+        codecFor(".jpg")->readFile(dir + "/many.jpg", {});
         ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("scans"), std::string::npos) << e.what();
@@ -297,7 +297,7 @@ TEST(JpegCodec, EndlessProgressiveScansAreRefused) {
 
 TEST(JpegCodec, ScrambledScanDataNeverCrashes) {
     const std::string dir = scratchDir("jpegscramble");
-    codecFor(".jpg")->write(dir + "/ok.jpg", vst::test::photoLike(64, 64), {}, {});
+    codecFor(".jpg")->writeFile(dir + "/ok.jpg", vst::test::photoLike(64, 64), {}, {});
     const std::string bytes = readFile(dir + "/ok.jpg");
     for (int seed = 1; seed <= 20; ++seed) {
         std::string bad = bytes;
@@ -305,7 +305,7 @@ TEST(JpegCodec, ScrambledScanDataNeverCrashes) {
             bad[i] = char(bad[i] ^ (seed * 29));
         writeFile(dir + "/bad.jpg", bad);
         try {
-            const auto d = codecFor(".jpg")->read(dir + "/bad.jpg", {});
+            const auto d = codecFor(".jpg")->readFile(dir + "/bad.jpg", {});
             EXPECT_EQ(d.bitmap.width(), 64); // libjpeg may recover a damaged scan
         } catch (const Error&) { }
     }
@@ -465,7 +465,7 @@ TEST_P(PngReadLayouts, BecomeTheRightBitmap) {
     const std::string path = scratchDir("pngread") + "/a.png";
     const int w = int(c.pixels.size()), h = 9; // 9 rows: every Adam7 pass has some
     writeRawPng(path, w, h, c.rawPng, std::vector<std::vector<std::uint8_t>>(h, c.row));
-    const DecodedImage d = codecFor(".png")->read(path, {});
+    const DecodedImage d = codecFor(".png")->readFile(path, {});
     ASSERT_EQ(d.bitmap.pixelFormat(), c.format);
     ASSERT_EQ(d.bitmap.hasAlpha(), c.alpha);
     for (int y : { 0, 4, 8 })
@@ -515,14 +515,14 @@ void appendChunk(std::string& out, const char* type, const std::string& data) {
 
 TEST(PngCodec, DamagedFilesGiveErrors) {
     const std::string dir = scratchDir("pngbad");
-    codecFor(".png")->write(dir + "/ok.png", vst::test::photoLike(200, 150), {}, {});
+    codecFor(".png")->writeFile(dir + "/ok.png", vst::test::photoLike(200, 150), {}, {});
     expectTruncationsFail(dir + "/ok.png", ".png");
 
     std::string garbage = "\x89PNG\r\n\x1a\n";
     for (int i = 0; i < 3000; ++i)
         garbage += char(i * 77 % 253);
     writeFile(dir + "/garbage.png", garbage);
-    EXPECT_THROW(codecFor(".png")->read(dir + "/garbage.png", {}), Error);
+    EXPECT_THROW(codecFor(".png")->readFile(dir + "/garbage.png", {}), Error);
 
     // Valid chunks, but the pixel data inflates to garbage.
     std::string badData = "\x89PNG\r\n\x1a\n";
@@ -530,7 +530,7 @@ TEST(PngCodec, DamagedFilesGiveErrors) {
     appendChunk(badData, "IDAT", std::string("\x78\x9c\x01\x02\x03\x04\x05\x06", 8));
     appendChunk(badData, "IEND", "");
     writeFile(dir + "/baddata.png", badData);
-    EXPECT_THROW(codecFor(".png")->read(dir + "/baddata.png", {}), Error);
+    EXPECT_THROW(codecFor(".png")->readFile(dir + "/baddata.png", {}), Error);
 }
 
 TEST(PngCodec, HugeHeaderIsRefusedBeforeAllocating) {
@@ -542,7 +542,7 @@ TEST(PngCodec, HugeHeaderIsRefusedBeforeAllocating) {
     const std::string path = scratchDir("pngbomb") + "/bomb.png";
     writeFile(path, png);
     try {
-        codecFor(".png")->read(path, {});
+        codecFor(".png")->readFile(path, {});
         ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();

@@ -31,12 +31,20 @@ QString imageFileOf(const QMimeData* mime) {
     return {};
 }
 
-// Encoded image bytes under an "image/..." type, when Qt did not offer them as an image.
-QImage encodedImageOf(const QMimeData* mime) {
+// Encoded image bytes under an "image/..." type, when Qt did not offer them as an image: read
+// from memory by the engine's codecs, which know more formats and keep 16-bit samples.
+ie::Bitmap encodedImageOf(const QMimeData* mime) {
     for (const QString& format : mime->formats()) {
         if (!format.startsWith("image/")) continue;
-        QImage image;
-        if (image.loadFromData(mime->data(format))) return image;
+        const QByteArray data = mime->data(format);
+        const ie::MemorySource bytes(
+            { reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()) },
+            "clipboard." + format.mid(6).toStdString());
+        try {
+            return ie::io::loadImage(bytes).bitmap;
+        } catch (const std::exception&) {
+            // not a picture the codecs know: the next type may be
+        }
     }
     return {};
 }
@@ -63,12 +71,14 @@ ClipboardImage imageFromClipboard() {
     ClipboardImage out;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return out;
-    QImage image = mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
-    if (image.isNull()) image = encodedImageOf(mime);
-    if (!image.isNull()) {
+    const QImage image = mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
+    if (!image.isNull())
         out.pixels = ie::fromQImage(image);
-    } else if (const QString file = imageFileOf(mime); !file.isEmpty()) {
-        out.pixels = ie::io::loadImage(file.toStdString()).bitmap;
+    else
+        out.pixels = encodedImageOf(mime);
+    if (out.pixels.isNull()) {
+        if (const QString file = imageFileOf(mime); !file.isEmpty())
+            out.pixels = ie::io::loadImage(file.toStdString()).bitmap;
     }
     if (mime->hasFormat(kOriginFormat)) {
         const QList<QByteArray> xy = mime->data(kOriginFormat).split(',');

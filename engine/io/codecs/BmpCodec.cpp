@@ -4,8 +4,8 @@
 #include "ByteWriter.h"
 #include "Codecs.h"
 #include "Dib.h"
-#include "FileBytes.h"
 #include "RowCodecs.h"
+#include "SourceBytes.h"
 
 #include <cstring>
 #include <functional>
@@ -64,17 +64,15 @@ ByteWriter headerFor(const Bitmap& src, const BmpLayout& layout, std::uint64_t i
 }
 
 /// Bottom-up rows, each made by `fill(imageRow, dst)` and padded with zeros.
-void writeUncompressed(const std::string& path, const Bitmap& src, const BmpLayout& layout,
+void writeUncompressed(ByteSink& out, const Bitmap& src, const BmpLayout& layout,
     const FormatParams& params, const std::function<void(int, std::uint8_t*)>& fill) {
     const std::uint64_t stride = dibStride(src.width(), layout.bits);
     const std::size_t used = (std::size_t(src.width()) * layout.bits + 7) / 8;
-    FileSink out(path);
     out.write(headerFor(src, layout, stride * std::uint64_t(src.height()), params));
     writeRows(out, src.height(), std::size_t(stride), [&](int fileRow, std::uint8_t* dst) {
         fill(src.height() - 1 - fileRow, dst);
         std::memset(dst + used, 0, std::size_t(stride) - used);
     });
-    out.close();
 }
 
 /// One row in RLE8: runs of equal bytes, literal stretches in absolute mode, then end of line.
@@ -113,21 +111,19 @@ void encodeRle8Row(const std::uint8_t* row, int width, ByteWriter& out) {
     out.u8(0);
 }
 
-void writeRle8(const std::string& path, const Bitmap& src, const BmpLayout& layout,
-    const FormatParams& params) {
+void writeRle8(
+    ByteSink& out, const Bitmap& src, const BmpLayout& layout, const FormatParams& params) {
     ByteWriter data;
     for (int y = src.height() - 1; y >= 0; --y)
         encodeRle8Row(src.scanline(y), src.width(), data);
     data.u8(0);
     data.u8(1);
-    FileSink out(path);
     out.write(headerFor(src, layout, data.size(), params));
     out.write(data);
-    out.close();
 }
 
-void writeIndexed(const std::string& path, const Bitmap& src, std::vector<Rgb> palette,
-    const FormatParams& params) {
+void writeIndexed(
+    ByteSink& out, const Bitmap& src, std::vector<Rgb> palette, const FormatParams& params) {
     BmpLayout layout;
     layout.bits = src.pixelFormat() == PixelFormat::Bw1 ? 1 : 8;
     if (palette.empty()) palette.push_back({});
@@ -135,24 +131,24 @@ void writeIndexed(const std::string& path, const Bitmap& src, std::vector<Rgb> p
     layout.palette = std::move(palette);
     if (layout.bits == 8 && params.bmpRle) {
         layout.compression = kDibRle8;
-        writeRle8(path, src, layout, params);
+        writeRle8(out, src, layout, params);
         return;
     }
-    writeUncompressed(path, src, layout, params,
+    writeUncompressed(out, src, layout, params,
         [&](int y, std::uint8_t* dst) { std::memcpy(dst, src.scanline(y), src.rowBytes()); });
 }
 
-void writeRgb(const std::string& path, const Bitmap& src, const FormatParams& params) {
+void writeRgb(ByteSink& out, const Bitmap& src, const FormatParams& params) {
     BmpLayout layout;
     if (src.hasAlpha()) {
         layout.bits = 32;
         layout.compression = kDibBitfields;
         layout.headerSize = kV4HeaderBytes;
         writeUncompressed(
-            path, src, layout, params, [&](int y, std::uint8_t* dst) { rowToBgra(src, y, dst); });
+            out, src, layout, params, [&](int y, std::uint8_t* dst) { rowToBgra(src, y, dst); });
     } else {
         writeUncompressed(
-            path, src, layout, params, [&](int y, std::uint8_t* dst) { rowToBgr(src, y, dst); });
+            out, src, layout, params, [&](int y, std::uint8_t* dst) { rowToBgr(src, y, dst); });
     }
 }
 
@@ -168,8 +164,8 @@ public:
             || size == 108 || size == 124;
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions&) const override {
-        const FileBytes file(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions&) const override {
+        const SourceBytes file(source);
         const std::span<const std::uint8_t> data = file;
         ByteReader r(data, "BMP");
         const std::uint8_t* sig = r.take(2);
@@ -194,20 +190,20 @@ public:
         return out;
     }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
         const PixelFormat f = bitmap.pixelFormat();
         if (bitmap.hasAlpha() || f == PixelFormat::Rgb24) {
             const bool direct = f == PixelFormat::Rgb24 || f == PixelFormat::Rgba32;
-            writeRgb(path, direct ? bitmap : convertTo(bitmap, PixelFormat::Rgb24), params);
+            writeRgb(sink, direct ? bitmap : convertTo(bitmap, PixelFormat::Rgb24), params);
         } else if (f == PixelFormat::Bw1) {
-            writeIndexed(path, bitmap, { { 0, 0, 0 }, { 255, 255, 255 } }, params);
+            writeIndexed(sink, bitmap, { { 0, 0, 0 }, { 255, 255, 255 } }, params);
         } else if (f == PixelFormat::Palette8) {
-            writeIndexed(path, bitmap, bitmap.palette(), params);
+            writeIndexed(sink, bitmap, bitmap.palette(), params);
         } else if (f == PixelFormat::Gray8) {
-            writeIndexed(path, bitmap, greyPalette(), params);
+            writeIndexed(sink, bitmap, greyPalette(), params);
         } else {
-            writeRgb(path, convertTo(bitmap, PixelFormat::Rgb24), params);
+            writeRgb(sink, convertTo(bitmap, PixelFormat::Rgb24), params);
         }
     }
 };

@@ -1,11 +1,7 @@
-// Byte output for the hand-written encoders: values into a growing buffer, buffers into a file.
+// Byte output for the hand-written encoders: values into a growing buffer, then into a sink.
 #pragma once
 
-#include "../../imaging/Error.h"
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -20,6 +16,8 @@ public:
     const std::vector<std::uint8_t>& data() const { return m_data; }
     std::vector<std::uint8_t>& data() { return m_data; }
     void clear() { m_data.clear(); }
+    /// What a ByteSink takes: sink.write(writer).
+    operator std::span<const std::uint8_t>() const { return m_data; }
 
     void u8(unsigned v) { m_data.push_back(std::uint8_t(v)); }
     void u16le(unsigned v) {
@@ -61,48 +59,6 @@ public:
 
 private:
     std::vector<std::uint8_t> m_data;
-};
-
-/// A file written front to back through a large buffer. Throws ie::Error naming the file when
-/// it can't be created or the disk refuses a write; close() reports a failed flush.
-class FileSink {
-public:
-    explicit FileSink(const std::string& path)
-        : m_path(path)
-        , m_file(std::fopen(path.c_str(), "wb")) {
-        if (!m_file) fail("Cannot create file");
-        std::setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
-    }
-    ~FileSink() {
-        if (m_file) std::fclose(m_file);
-    }
-    FileSink(const FileSink&) = delete;
-    FileSink& operator=(const FileSink&) = delete;
-
-    void write(const void* p, std::size_t n) {
-        if (n && std::fwrite(p, 1, n, m_file) != n) fail("Cannot write file");
-        m_written += n;
-    }
-    void write(std::span<const std::uint8_t> bytes) { write(bytes.data(), bytes.size()); }
-    void write(const ByteWriter& w) { write(w.data().data(), w.size()); }
-
-    /// Bytes written so far (the offset of the next byte).
-    std::uint64_t written() const { return m_written; }
-
-    void close() {
-        std::FILE* f = m_file;
-        m_file = nullptr;
-        if (std::fclose(f) != 0) fail("Cannot write file");
-    }
-
-private:
-    [[noreturn]] void fail(const char* what) const {
-        throw Error(std::string(what) + " \"" + m_path + "\". " + std::strerror(errno));
-    }
-
-    std::string m_path;
-    std::FILE* m_file;
-    std::uint64_t m_written = 0;
 };
 
 } // namespace ie::io

@@ -3,12 +3,12 @@
 #include "Codecs.h"
 #include "DecodeLimits.h"
 #include "GifFrames.h"
+#include "SourceCursor.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 namespace ie::io {
@@ -36,9 +36,14 @@ std::string gifErrorText(int code) {
     fail(g, "the GIF file is damaged or truncated");
 }
 
-GifPtr openGif(const std::string& path) {
+int readFromCursor(GifFileType* g, GifByteType* out, int n) {
+    return int(static_cast<SourceCursor*>(g->UserData)->read(out, std::size_t(std::max(n, 0))));
+}
+
+/// Opens a GIF reading through `cursor`, which must outlive it.
+GifPtr openGif(SourceCursor& cursor) {
     int error = 0;
-    GifFileType* g = DGifOpenFileName(path.c_str(), &error);
+    GifFileType* g = DGifOpen(&cursor, readFromCursor, &error);
     // giflib leaves the code at 0 when the header or the global colour table is cut short.
     if (!g && error == 0) throw Error("the GIF file is damaged or truncated");
     if (!g) throw Error("not a readable GIF file (" + gifErrorText(error) + ")");
@@ -239,28 +244,28 @@ std::string framesWording(int n) {
 const char* const kCutWarning
     = "the GIF image data is damaged or cut short: the missing part is left transparent";
 
-DecodedImage readFrame(const std::string& path, int target) {
-    GifPtr gif = openGif(path);
+DecodedImage readFrame(const ByteSource& source, int target) {
+    SourceCursor cursor(source);
+    GifPtr gif = openGif(cursor);
     GifFileType* g = gif.get();
     Plane::checkSize(g->SWidth, g->SHeight);
-    std::error_code ec;
-    const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
+    const std::uint64_t fileBytes = cursor.size();
     // A canvas far larger than its frames is legal, so the screen is weighed in pixels.
-    checkDecodeClaim(std::uint64_t(g->SWidth) * std::uint64_t(g->SHeight), ec ? 0 : fileBytes,
-        ratio::kAny, "GIF");
+    checkDecodeClaim(
+        std::uint64_t(g->SWidth) * std::uint64_t(g->SHeight), fileBytes, ratio::kAny, "GIF");
     const Rect screen { 0, 0, g->SWidth, g->SHeight };
     DecodedImage out;
     Bitmap& canvas = out.bitmap;
     FrameControl control;
     for (int i = 0;; ++i) {
         if (target < 0 || !nextFrame(g, control))
-            throw Error("Frame " + std::to_string(target + 1) + " does not exist in " + path
-                + " (it has " + framesWording(std::max(0, i)) + ")");
+            throw Error("Frame " + std::to_string(target + 1) + " does not exist in "
+                + source.name() + " (it has " + framesWording(std::max(0, i)) + ")");
         Frame f;
         f.clip = frameRect(g).intersected(screen);
         f.palette = paletteOf(g);
         f.transparent = control.transparent;
-        f.rows = decodeIndices(g, f.clip, ec ? 0 : fileBytes);
+        f.rows = decodeIndices(g, f.clip, fileBytes);
         if (f.rows.cut) {
             // Later frames are gone with the rest of the file.
             if (i != target) failDamaged(g);
@@ -287,8 +292,9 @@ DecodedImage readFrame(const std::string& path, int target) {
 }
 
 // Frames whose data begins in the file; a frame cut short still counts.
-int countFrames(const std::string& path) {
-    GifPtr gif = openGif(path);
+int countFrames(const ByteSource& source) {
+    SourceCursor cursor(source);
+    GifPtr gif = openGif(cursor);
     FrameControl control;
     int n = 0;
     while (nextFrame(gif.get(), control)) {
@@ -309,15 +315,15 @@ public:
                 || std::memcmp(head.data(), "GIF89a", 6) == 0);
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        return readFrame(path, options.pageIndex);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        return readFrame(source, options.pageIndex);
     }
 
-    int pageCount(const std::string& path) const override { return countFrames(path); }
+    int pageCount(const ByteSource& source) const override { return countFrames(source); }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
-        writeGifFrames(path, { bitmap }, params);
+        writeGifFrames(sink, { bitmap }, params);
     }
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../../imaging/Bitmap.h"
+#include "../ByteSink.h"
 #include "../FormatParams.h"
 
 #include <string>
@@ -9,10 +10,12 @@
 
 namespace ie::io {
 
-/// Writes `frames` as one GIF file, atomically: a still image for one frame, a looping animation
+/// Writes `frames` as one GIF: a still image for one frame, a looping animation
 /// for several (each frame shown whole, params.gifFrameDelayMs apart). Paletted bitmaps keep their
 /// palette; others are reduced to 256 colours (dithered when params.gifDither). Alpha below
 /// params.gifTransparentThreshold becomes the transparent colour. Throws ie::Error on failure.
+void writeGifFrames(ByteSink& sink, const std::vector<Bitmap>& frames, const FormatParams& params);
+/// The same into the file at `path`, atomically.
 void writeGifFrames(
     const std::string& path, const std::vector<Bitmap>& frames, const FormatParams& params);
 

@@ -2,7 +2,6 @@
 #include "../../imaging/Error.h"
 #include "../AtomicFile.h"
 #include "GifFrames.h"
-#include "StdioFile.h"
 
 #include <gif_lib.h>
 
@@ -90,14 +89,13 @@ MapPtr makeColorMap(const std::vector<Rgb>& palette) {
     return map;
 }
 
-// An encoder that closes on every path and reports giflib's reason for failures. The file is
-// opened here, not by giflib, so it gets the user's default mode like every other format.
+// An encoder into a sink that closes on every path and reports giflib's reason for failures.
 class GifWriter {
 public:
-    explicit GifWriter(const std::string& path)
-        : m_file(path, "wb") {
+    explicit GifWriter(ByteSink& sink)
+        : m_sink(sink) {
         int error = 0;
-        m_gif = EGifOpen(m_file.get(), &GifWriter::output, &error);
+        m_gif = EGifOpen(this, &GifWriter::output, &error);
         if (!m_gif) throw Error("cannot create the file (" + errorText(error) + ")");
         EGifSetGifVersion(m_gif, true);
     }
@@ -110,28 +108,38 @@ public:
     GifFileType* get() const { return m_gif; }
 
     void check(int result) const {
-        if (result == GIF_ERROR)
-            throw Error("writing the GIF failed (" + errorText(m_gif->Error) + ")");
+        if (result == GIF_ERROR) fail(m_gif->Error);
     }
 
     void close() {
         int error = 0;
         GifFileType* g = m_gif;
         m_gif = nullptr;
-        if (EGifCloseFile(g, &error) == GIF_ERROR)
-            throw Error("writing the GIF failed (" + errorText(error) + ")");
-        m_file.close();
+        if (EGifCloseFile(g, &error) == GIF_ERROR) fail(error);
     }
 
 private:
+    [[noreturn]] void fail(int code) const {
+        if (!m_failure.empty()) throw Error(m_failure); // the sink's own reason
+        throw Error("writing the GIF failed (" + errorText(code) + ")");
+    }
+    // No exception may cross giflib: a sink failure is a short write, which giflib reports.
     static int output(GifFileType* g, const GifByteType* bytes, int n) {
-        return int(std::fwrite(bytes, 1, std::size_t(n), static_cast<std::FILE*>(g->UserData)));
+        auto* self = static_cast<GifWriter*>(g->UserData);
+        try {
+            self->m_sink.write(bytes, std::size_t(n));
+            return n;
+        } catch (const std::exception& e) {
+            self->m_failure = e.what();
+            return 0;
+        }
     }
     static std::string errorText(int code) {
         const char* s = GifErrorString(code);
         return s ? s : "unknown error";
     }
-    StdioFile m_file;
+    ByteSink& m_sink;
+    std::string m_failure;
     GifFileType* m_gif = nullptr;
 };
 
@@ -174,8 +182,8 @@ void putFrame(const GifWriter& w, const IndexedFrame& f, const ColorMapObject* l
 
 } // namespace
 
-void writeGifFrames(
-    const std::string& path, const std::vector<Bitmap>& frames, const FormatParams& params) {
+void writeGifFrames(ByteSink& sink, const std::vector<Bitmap>& frames, const FormatParams& params) {
+    const std::string path = sink.name();
     if (frames.empty()) throw Error("Cannot save " + path + ": there are no frames to write");
     int width = 0, height = 0;
     for (const Bitmap& f : frames) {
@@ -189,8 +197,7 @@ void writeGifFrames(
     indexed.reserve(frames.size());
     for (const Bitmap& f : frames)
         indexed.push_back(indexFrame(f, params));
-    AtomicFile file(path);
-    GifWriter w(file.tempPath());
+    GifWriter w(sink);
     const MapPtr global = makeColorMap(indexed[0].palette);
     w.check(EGifPutScreenDesc(w.get(), width, height, 8, 0, global.get()));
     const bool animated = frames.size() > 1;
@@ -201,7 +208,11 @@ void writeGifFrames(
         putFrame(w, f, local.get(), animated, params.gifFrameDelayMs);
     }
     w.close();
-    file.commit();
+}
+
+void writeGifFrames(
+    const std::string& path, const std::vector<Bitmap>& frames, const FormatParams& params) {
+    writeFileAtomically(path, [&](ByteSink& sink) { writeGifFrames(sink, frames, params); });
 }
 
 } // namespace ie::io

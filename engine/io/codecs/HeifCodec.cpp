@@ -2,6 +2,7 @@
 #include "Codecs.h"
 #include "DecodeLimits.h"
 #include "SampleRows.h"
+#include "SourceBytes.h"
 
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
@@ -12,7 +13,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -44,7 +44,8 @@ void check(const heif_error& err) {
     if (err.code != heif_error_Ok) fail(err);
 }
 
-ContextPtr openContext(const std::string& path) {
+/// A context reading `bytes`, which must outlive it (libheif reads them as it decodes).
+ContextPtr openContext(std::span<const std::uint8_t> bytes) {
     static std::once_flag once;
     std::call_once(once, [] { heif_init(nullptr); });
     ContextPtr ctx(heif_context_alloc());
@@ -55,7 +56,8 @@ ContextPtr openContext(const std::string& path) {
     heif_context_set_maximum_image_size_limit(
         ctx.get(), int(std::min(side, double(Plane::kMaxSide))));
     heif_context_set_max_decoding_threads(ctx.get(), threadCount());
-    check(heif_context_read_from_file(ctx.get(), path.c_str(), nullptr));
+    check(
+        heif_context_read_from_memory_without_copy(ctx.get(), bytes.data(), bytes.size(), nullptr));
     return ctx;
 }
 
@@ -183,16 +185,15 @@ public:
         return false;
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        ContextPtr ctx = openContext(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        const SourceBytes bytes(source);
+        ContextPtr ctx = openContext(bytes);
         HandlePtr handle = topLevelImage(ctx.get(), options.pageIndex);
         const int w = heif_image_handle_get_width(handle.get());
         const int h = heif_image_handle_get_height(handle.get());
         Plane::checkSize(w, h);
-        std::error_code ec;
-        const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
         checkDecodeClaim(
-            std::uint64_t(w) * std::uint64_t(h) * 8, ec ? 0 : fileBytes, ratio::kAny, "HEIF");
+            std::uint64_t(w) * std::uint64_t(h) * 8, bytes.bytes().size(), ratio::kAny, "HEIF");
         SampleLayout layout;
         layout.alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
         layout.bits = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ? 16 : 8;
@@ -206,8 +207,9 @@ public:
         return out;
     }
 
-    int pageCount(const std::string& path) const override {
-        return std::max(1, heif_context_get_number_of_top_level_images(openContext(path).get()));
+    int pageCount(const ByteSource& source) const override {
+        const SourceBytes bytes(source);
+        return std::max(1, heif_context_get_number_of_top_level_images(openContext(bytes).get()));
     }
 };
 

@@ -4,14 +4,11 @@
 #include "ByteWriter.h"
 #include "Codecs.h"
 #include "Dib.h"
-#include "FileBytes.h"
 #include "RowCodecs.h"
+#include "SourceBytes.h"
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
 #include <numeric>
-#include <unistd.h>
 
 namespace ie::io {
 
@@ -60,38 +57,11 @@ std::vector<std::size_t> pageOrder(const std::vector<IconEntry>& entries) {
     return order;
 }
 
-/// A file in our folder of the system temporary folder, removed when done.
-class TempFile {
-public:
-    TempFile(std::span<const std::uint8_t> bytes, const char* extension) {
-        static std::atomic<unsigned> counter = 0;
-        const auto dir = std::filesystem::temp_directory_path() / "vistrelune";
-        std::filesystem::create_directories(dir);
-        m_path = (dir
-            / ("icon-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + extension))
-                     .string();
-        FileSink out(m_path);
-        out.write(bytes);
-        out.close();
-    }
-    ~TempFile() {
-        std::error_code ec;
-        std::filesystem::remove(m_path, ec);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 Bitmap decodePng(std::span<const std::uint8_t> png) {
     const auto codec = CodecRegistry::instance().forExtension(".png");
     if (!codec || !codec->canRead())
         throw Error("This icon holds a PNG image, and PNG files can't be read");
-    const TempFile file(png, ".png");
-    return codec->read(file.path(), {}).bitmap;
+    return codec->read(MemorySource(png, "icon.png"), {}).bitmap;
 }
 
 /// Applies the 1-bit AND mask (1 = transparent) that follows the colour bitmap, as far as the
@@ -177,8 +147,8 @@ public:
             && u32(18) >= kDirectoryBytes + kEntryBytes * count;
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        const FileBytes file(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        const SourceBytes file(source);
         const std::span<const std::uint8_t> data = file;
         ByteReader r(data, "ICO");
         const std::vector<IconEntry> entries = readDirectory(r);
@@ -190,19 +160,19 @@ public:
         return out;
     }
 
-    int pageCount(const std::string& path) const override {
-        const std::vector<std::uint8_t> head = readFileHead(path, kDirectoryBytes);
+    int pageCount(const ByteSource& source) const override {
+        const std::vector<std::uint8_t> head = source.head(kDirectoryBytes);
         ByteReader r(head, "ICO");
         r.skip(4);
         return std::max(1, int(r.u16le()));
     }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams&,
-        const Metadata&) const override {
+    void write(
+        ByteSink& sink, const Bitmap& bitmap, const FormatParams&, const Metadata&) const override {
         if (bitmap.width() > kMaxSide || bitmap.height() > kMaxSide)
             throw Error("ICO images can be at most 256 x 256 pixels");
         const ByteWriter image = encodeImage(bitmap);
-        const bool cursor = extensionOf(path) == ".cur";
+        const bool cursor = extensionOf(sink.name()) == ".cur";
         ByteWriter dir;
         dir.u16le(0);
         dir.u16le(cursor ? kCursorType : kIconType);
@@ -215,10 +185,8 @@ public:
         dir.u16le(cursor ? 0 : 32);
         dir.u32le(std::uint32_t(image.size()));
         dir.u32le(std::uint32_t(kDirectoryBytes + kEntryBytes));
-        FileSink out(path);
-        out.write(dir);
-        out.write(image);
-        out.close();
+        sink.write(dir);
+        sink.write(image);
     }
 };
 

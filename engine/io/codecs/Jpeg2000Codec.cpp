@@ -2,6 +2,8 @@
 #include "Codecs.h"
 #include "DecodeLimits.h"
 #include "SampleRows.h"
+#include "SinkCursor.h"
+#include "SourceCursor.h"
 
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
@@ -12,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 namespace ie::io {
@@ -225,16 +226,62 @@ Bitmap toBitmap(const opj_image_t& img, const Plan& plan) {
     return bmp;
 }
 
-OPJ_CODEC_FORMAT formatOf(const std::string& path) {
-    const auto head = readFileHead(path, 16);
+// OpenJPEG pulls its input and pushes its output through these; -1 (as a size) ends a read.
+constexpr OPJ_SIZE_T kStreamEnd = OPJ_SIZE_T(-1);
+
+template <class Cursor> OPJ_OFF_T skipIn(OPJ_OFF_T n, void* user) {
+    auto* c = static_cast<Cursor*>(user);
+    if (n < 0 && std::uint64_t(-n) > c->pos()) return -1;
+    c->seek(c->pos() + std::uint64_t(n));
+    return n;
+}
+
+StreamPtr inputStream(SourceCursor& cursor) {
+    StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    if (!stream) throw Error("JPEG 2000 decoding failed: out of memory");
+    opj_stream_set_user_data(stream.get(), &cursor, nullptr);
+    opj_stream_set_user_data_length(stream.get(), cursor.size());
+    opj_stream_set_read_function(stream.get(), [](void* buf, OPJ_SIZE_T n, void* user) {
+        const std::size_t got = static_cast<SourceCursor*>(user)->read(buf, n);
+        return got ? OPJ_SIZE_T(got) : kStreamEnd;
+    });
+    opj_stream_set_skip_function(stream.get(), skipIn<SourceCursor>);
+    opj_stream_set_seek_function(stream.get(), [](OPJ_OFF_T pos, void* user) -> OPJ_BOOL {
+        auto* c = static_cast<SourceCursor*>(user);
+        if (pos < 0 || std::uint64_t(pos) > c->size()) return OPJ_FALSE;
+        c->seek(std::uint64_t(pos));
+        return OPJ_TRUE;
+    });
+    return stream;
+}
+
+StreamPtr outputStream(SinkCursor& cursor) {
+    StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
+    if (!stream) throw Error("JPEG 2000 encoding failed: out of memory");
+    opj_stream_set_user_data(stream.get(), &cursor, nullptr);
+    opj_stream_set_write_function(stream.get(), [](void* buf, OPJ_SIZE_T n, void* user) {
+        const std::size_t put = static_cast<SinkCursor*>(user)->write(buf, n);
+        return put == n ? OPJ_SIZE_T(put) : kStreamEnd;
+    });
+    opj_stream_set_skip_function(stream.get(), skipIn<SinkCursor>);
+    opj_stream_set_seek_function(stream.get(), [](OPJ_OFF_T pos, void* user) -> OPJ_BOOL {
+        if (pos < 0) return OPJ_FALSE;
+        static_cast<SinkCursor*>(user)->seek(std::uint64_t(pos));
+        return OPJ_TRUE;
+    });
+    return stream;
+}
+
+OPJ_CODEC_FORMAT formatOf(const ByteSource& source) {
+    const auto head = source.head(16);
     if (startsWith(head, kJp2Signature)) return OPJ_CODEC_JP2;
     if (startsWith(head, kCodestreamSignature)) return OPJ_CODEC_J2K;
     throw Error("Not a JPEG 2000 file");
 }
 
-DecodedImage readJpeg2000(const std::string& path) {
+DecodedImage readJpeg2000(const ByteSource& source) {
     Messages messages;
-    CodecPtr codec(opj_create_decompress(formatOf(path)));
+    CodecPtr codec(opj_create_decompress(formatOf(source)));
     if (!codec) throw Error("JPEG 2000 decoding failed: no decoder");
     routeMessages(codec.get(), messages);
     opj_dparameters_t params;
@@ -243,8 +290,8 @@ DecodedImage readJpeg2000(const std::string& path) {
     // Without strict mode a truncated stream decodes into a partly black picture.
     opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE);
     opj_codec_set_threads(codec.get(), kThreads);
-    StreamPtr stream(opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE));
-    if (!stream) throw Error("Cannot open the JPEG 2000 file");
+    SourceCursor cursor(source);
+    const StreamPtr stream = inputStream(cursor);
     opj_image_t* raw = nullptr;
     if (!opj_read_header(stream.get(), codec.get(), &raw)) {
         opj_image_destroy(raw);
@@ -258,9 +305,7 @@ DecodedImage readJpeg2000(const std::string& path) {
     std::uint64_t samples = 0;
     for (OPJ_UINT32 i = 0; i < img->numcomps; ++i)
         samples += std::uint64_t(img->comps[i].w) * img->comps[i].h;
-    std::error_code ec;
-    const std::uint64_t fileBytes = std::filesystem::file_size(path, ec);
-    checkDecodeClaim(samples * 4, ec ? 0 : fileBytes, ratio::kAny, "JPEG 2000");
+    checkDecodeClaim(samples * 4, cursor.size(), ratio::kAny, "JPEG 2000");
     if (!opj_decode(codec.get(), stream.get(), img.get())
         || !opj_end_decompress(codec.get(), stream.get()))
         fail("JPEG 2000 decoding failed", messages);
@@ -334,12 +379,12 @@ void fillTile(const std::vector<std::uint8_t>& band, std::size_t bandRowBytes, i
         }
 }
 
-void writeJpeg2000(const std::string& path, const Bitmap& bitmap, const FormatParams& fp) {
+void writeJpeg2000(ByteSink& sink, const Bitmap& bitmap, const FormatParams& fp) {
     const SampleLayout layout = plainLayoutOf(bitmap);
     const Bitmap bmp = toLayout(bitmap, layout);
     const int w = bmp.width(), h = bmp.height();
     Messages messages;
-    const bool jp2 = extensionOf(path) == ".jp2";
+    const bool jp2 = extensionOf(sink.name()) == ".jp2";
     CodecPtr codec(opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
     if (!codec) throw Error("JPEG 2000 encoding failed: no encoder");
     routeMessages(codec.get(), messages);
@@ -348,10 +393,13 @@ void writeJpeg2000(const std::string& path, const Bitmap& bitmap, const FormatPa
     if (!opj_setup_encoder(codec.get(), &params, img.get()))
         fail("JPEG 2000 encoding failed", messages);
     opj_codec_set_threads(codec.get(), kThreads);
-    StreamPtr stream(opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE));
-    if (!stream) throw Error("Cannot create the file");
-    if (!opj_start_compress(codec.get(), img.get(), stream.get()))
+    SinkCursor cursor(sink);
+    const StreamPtr stream = outputStream(cursor);
+    const auto failed = [&] {
+        if (!cursor.failure().empty()) throw Error(cursor.failure());
         fail("JPEG 2000 encoding failed", messages);
+    };
+    if (!opj_start_compress(codec.get(), img.get(), stream.get())) failed();
 
     const std::size_t bandRowBytes = layout.rowBytes(w);
     const int bytesPerSample = layout.bits / 8;
@@ -375,10 +423,10 @@ void writeJpeg2000(const std::string& path, const Bitmap& bitmap, const FormatPa
                 fillTile<std::uint8_t>(band, bandRowBytes, x0, tw, th, layout.samples(), tile);
             if (!opj_write_tile(
                     codec.get(), index, tile.data(), OPJ_UINT32(tile.size()), stream.get()))
-                fail("JPEG 2000 encoding failed", messages);
+                failed();
         }
     }
-    if (!opj_end_compress(codec.get(), stream.get())) fail("JPEG 2000 encoding failed", messages);
+    if (!opj_end_compress(codec.get(), stream.get())) failed();
 }
 
 class Jpeg2000Codec final : public Codec {
@@ -390,12 +438,12 @@ public:
     bool matches(std::span<const std::uint8_t> head) const override {
         return startsWith(head, kJp2Signature) || startsWith(head, kCodestreamSignature);
     }
-    DecodedImage read(const std::string& path, const ReadOptions&) const override {
-        return readJpeg2000(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions&) const override {
+        return readJpeg2000(source);
     }
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
-        writeJpeg2000(path, bitmap, params);
+        writeJpeg2000(sink, bitmap, params);
     }
 };
 

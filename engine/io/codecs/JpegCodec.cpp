@@ -6,7 +6,7 @@
 #include "Codecs.h"
 #include "DecodeLimits.h"
 #include "MetadataBlocks.h"
-#include "StdioFile.h"
+#include "SourceBytes.h"
 
 #include <algorithm>
 #include <climits>
@@ -195,8 +195,8 @@ public:
     }
     bool embedsMetadata() const override { return true; }
 
-    DecodedImage read(const std::string& path, const ReadOptions&) const override;
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override;
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata& metadata) const override;
 };
 
@@ -213,8 +213,10 @@ void chooseScale(jpeg_decompress_struct* ci, int minLongSide) {
     jpeg_calc_output_dimensions(ci);
 }
 
-DecodedImage JpegCodec::read(const std::string& path, const ReadOptions& options) const {
-    StdioFile file(path, "rb");
+DecodedImage JpegCodec::read(const ByteSource& source, const ReadOptions& options) const {
+    const SourceBytes file(source);
+    const std::span<const std::uint8_t> bytes = file;
+    if (bytes.empty()) throw Error("Corrupt or truncated JPEG file (the file is empty)");
     JpegSession<jpeg_decompress_struct> dec("Corrupt or truncated JPEG file", destroyDecompress);
     auto* ci = dec.info();
     dec.run([&] { jpeg_create_decompress(ci); });
@@ -223,14 +225,14 @@ DecodedImage JpegCodec::read(const std::string& path, const ReadOptions& options
     progress.progress_monitor = limitScans;
     ci->progress = &progress;
     dec.run([&] {
-        jpeg_stdio_src(ci, file.get());
+        jpeg_mem_src(ci, bytes.data(), static_cast<unsigned long>(bytes.size()));
         for (int app : { 1, 2, 13 })
             jpeg_save_markers(ci, JPEG_APP0 + app, 0xFFFF);
         jpeg_read_header(ci, TRUE);
     });
     Plane::checkSize(ci->image_width, ci->image_height);
     checkDecodeClaim(std::uint64_t(ci->image_width) * ci->image_height * ci->num_components,
-        file.size(), ratio::kAny, "JPEG");
+        bytes.size(), ratio::kAny, "JPEG");
     // Progressive files keep every coefficient: libjpeg's own buffers stay within the limit.
     ci->mem->max_memory_to_use = long(std::min<std::uint64_t>(decodeByteLimit(), LONG_MAX));
 
@@ -362,19 +364,63 @@ void encodeRows(JpegSession<jpeg_compress_struct>& enc, const Bitmap& bmp) {
     }
 }
 
-void JpegCodec::write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
-    const Metadata& metadata) const {
-    const Bitmap src = jpegInput(bitmap);
-    const MetadataSegments segments = segmentsFor(metadata);
-    const double dpiX = params.dpiX > 0 ? params.dpiX : bitmap.dpiX();
-    const double dpiY = params.dpiY > 0 ? params.dpiY : bitmap.dpiY();
-    StdioFile file(path, "wb");
-    JpegSession<jpeg_compress_struct> enc("JPEG encoding failed", destroyCompress);
+/// libjpeg's output into a ByteSink through a buffer. A sink that throws is caught here and
+/// reported as a libjpeg error, so that the exception never crosses the C library.
+class SinkDestination {
+public:
+    explicit SinkDestination(ByteSink& sink)
+        : m_sink(sink) {
+        m_mgr.owner = this;
+        m_mgr.init_destination = [](j_compress_ptr ci) { self(ci).reset(); };
+        m_mgr.empty_output_buffer = [](j_compress_ptr ci) -> boolean {
+            SinkDestination& d = self(ci);
+            d.pass(ci, d.m_buffer.size());
+            d.reset();
+            return TRUE;
+        };
+        m_mgr.term_destination = [](j_compress_ptr ci) {
+            SinkDestination& d = self(ci);
+            d.pass(ci, d.m_buffer.size() - d.m_mgr.free_in_buffer);
+        };
+    }
+
+    void attach(jpeg_compress_struct* ci) { ci->dest = &m_mgr; }
+    /// The sink's error, when one ended the encoding.
+    const std::string& failure() const { return m_failure; }
+
+private:
+    static SinkDestination& self(j_compress_ptr ci) {
+        return *static_cast<Manager*>(ci->dest)->owner;
+    }
+    void reset() {
+        m_mgr.next_output_byte = m_buffer.data();
+        m_mgr.free_in_buffer = m_buffer.size();
+    }
+    void pass(j_compress_ptr ci, std::size_t n) {
+        try {
+            m_sink.write(m_buffer.data(), n);
+        } catch (const std::exception& e) {
+            m_failure = e.what();
+        }
+        if (!m_failure.empty()) ERREXIT(ci, JERR_FILE_WRITE);
+    }
+
+    struct Manager : jpeg_destination_mgr {
+        SinkDestination* owner = nullptr;
+    };
+
+    Manager m_mgr {};
+    ByteSink& m_sink;
+    std::vector<JOCTET> m_buffer = std::vector<JOCTET>(std::size_t(1) << 16);
+    std::string m_failure;
+};
+
+void encode(JpegSession<jpeg_compress_struct>& enc, SinkDestination& destination, const Bitmap& src,
+    const FormatParams& params, const Metadata& metadata, double dpiX, double dpiY) {
     auto* ci = enc.info();
-    enc.run([&] { jpeg_create_compress(ci); });
-    enc.markCreated();
+    const MetadataSegments segments = segmentsFor(metadata);
     enc.run([&] {
-        jpeg_stdio_dest(ci, file.get());
+        destination.attach(ci);
         ci->image_width = JDIMENSION(src.width());
         ci->image_height = JDIMENSION(src.height());
         setInputLayout(ci, src.pixelFormat());
@@ -390,7 +436,24 @@ void JpegCodec::write(const std::string& path, const Bitmap& bitmap, const Forma
     });
     encodeRows(enc, src);
     enc.run([&] { jpeg_finish_compress(ci); });
-    file.close();
+}
+
+void JpegCodec::write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
+    const Metadata& metadata) const {
+    const Bitmap src = jpegInput(bitmap);
+    const double dpiX = params.dpiX > 0 ? params.dpiX : bitmap.dpiX();
+    const double dpiY = params.dpiY > 0 ? params.dpiY : bitmap.dpiY();
+    SinkDestination destination(sink);
+    JpegSession<jpeg_compress_struct> enc("JPEG encoding failed", destroyCompress);
+    auto* ci = enc.info();
+    enc.run([&] { jpeg_create_compress(ci); });
+    enc.markCreated();
+    try {
+        encode(enc, destination, src, params, metadata, dpiX, dpiY);
+    } catch (const Error&) {
+        if (!destination.failure().empty()) throw Error(destination.failure());
+        throw;
+    }
 }
 
 } // namespace

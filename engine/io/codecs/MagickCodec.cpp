@@ -1,6 +1,7 @@
 // The fallback codec: formats without a direct codec, read and written through Magick++.
 #include "Codecs.h"
 #include "SampleRows.h"
+#include "SourceBytes.h"
 
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -139,12 +139,12 @@ bool coderAvailable(const char* magick) {
     return info && std::strcmp(info->name, magick) == 0;
 }
 
-/// The format to read `path` as: its signature first, else its extension.
-const Format& formatForReading(const std::string& path) {
-    const auto head = readFileHead(path, 16);
+/// The format to read `source` as: its signature first, else the extension of its name.
+const Format& formatForReading(const ByteSource& source) {
+    const auto head = source.head(16);
     const Format* f = nullptr;
     if (const char* magick = signatureFormat(head)) f = formatByMagick(magick);
-    if (!f) f = formatByExtension(extensionOf(path));
+    if (!f) f = formatByExtension(extensionOf(source.name()));
     if (!f) throw Error("Unknown image format");
     return *f;
 }
@@ -155,10 +155,10 @@ void requireCoder(const Format& f) {
         throw Error(std::string(f.label) + " files are not supported on this system");
 }
 
-Magick::Blob fileBlob(const std::string& path) {
-    const auto data = readWholeFile(path);
-    if (data.empty()) throw Error("The file is empty");
-    return Magick::Blob(data.data(), data.size());
+Magick::Blob blobOf(const ByteSource& source) {
+    const SourceBytes data(source);
+    if (data.bytes().empty()) throw Error("The file is empty");
+    return Magick::Blob(data.bytes().data(), data.bytes().size());
 }
 
 /// Converts log (Cineon), CMYK and other encodings to RGB before the pixels are taken out.
@@ -196,10 +196,10 @@ Bitmap exportPixels(Magick::Image& img) {
     return bmp;
 }
 
-DecodedImage readWithMagick(const std::string& path, int pageIndex) {
-    const Format& f = formatForReading(path);
+DecodedImage readWithMagick(const ByteSource& source, int pageIndex) {
+    const Format& f = formatForReading(source);
     requireCoder(f);
-    const Magick::Blob blob = fileBlob(path);
+    const Magick::Blob blob = blobOf(source);
     Magick::Image img;
     img.quiet(true);
     // Naming the coder keeps ImageMagick from guessing another one from the content.
@@ -215,10 +215,10 @@ DecodedImage readWithMagick(const std::string& path, int pageIndex) {
     return out;
 }
 
-int countPages(const std::string& path) {
-    const Format& f = formatForReading(path);
+int countPages(const ByteSource& source) {
+    const Format& f = formatForReading(source);
     requireCoder(f);
-    const Magick::Blob blob = fileBlob(path);
+    const Magick::Blob blob = blobOf(source);
     MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(nullptr);
     std::strncpy(info->magick, f.magick, sizeof info->magick - 1);
     MagickCore::ExceptionInfo* ex = MagickCore::AcquireExceptionInfo();
@@ -256,8 +256,8 @@ Magick::Image importPixels(const Bitmap& bitmap, double dpiX, double dpiY) {
     return img;
 }
 
-void writeWithMagick(const std::string& path, const Bitmap& bitmap, const FormatParams& params) {
-    const Format* f = formatByExtension(extensionOf(path));
+void writeWithMagick(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params) {
+    const Format* f = formatByExtension(extensionOf(sink.name()));
     if (!f) throw Error("Unknown image format");
     if (!f->writable) throw Error(std::string("Writing ") + f->label + " files is not supported");
     requireCoder(*f);
@@ -266,9 +266,7 @@ void writeWithMagick(const std::string& path, const Bitmap& bitmap, const Format
     img.magick(f->magick);
     Magick::Blob blob;
     img.write(&blob);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(blob.data()), std::streamsize(blob.length()));
-    if (!out.flush()) throw Error("Cannot write the file");
+    sink.write(blob.data(), blob.length());
 }
 
 /// Runs `body`, turning ImageMagick's exceptions into ours.
@@ -292,15 +290,15 @@ public:
     bool matches(std::span<const std::uint8_t> head) const override {
         return signatureFormat(head) != nullptr;
     }
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        return guarded([&] { return readWithMagick(path, options.pageIndex); });
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        return guarded([&] { return readWithMagick(source, options.pageIndex); });
     }
-    int pageCount(const std::string& path) const override {
-        return guarded([&] { return countPages(path); });
+    int pageCount(const ByteSource& source) const override {
+        return guarded([&] { return countPages(source); });
     }
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
-        guarded([&] { writeWithMagick(path, bitmap, params); });
+        guarded([&] { writeWithMagick(sink, bitmap, params); });
     }
 };
 

@@ -3,8 +3,8 @@
 #include "ByteReader.h"
 #include "ByteWriter.h"
 #include "Codecs.h"
-#include "FileBytes.h"
 #include "RowCodecs.h"
+#include "SourceBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -283,7 +283,7 @@ void fillLine(const Bitmap& src, const PcxLayout& layout, int bpl, int y, std::u
 }
 
 void writePcx(
-    FileSink& out, const Bitmap& src, const PcxLayout& layout, const FormatParams& params) {
+    ByteSink& out, const Bitmap& src, const PcxLayout& layout, const FormatParams& params) {
     if (src.width() > 65536 || src.height() > 65536)
         throw Error("PCX images can be at most 65536 pixels a side");
     const int bpl = int((std::int64_t(src.width()) * layout.bits + 15) / 16 * 2);
@@ -348,8 +348,8 @@ public:
             && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        const FileBytes file(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        const SourceBytes file(source);
         const std::span<const std::uint8_t> data = file;
         DecodedImage out;
         if (isDcx(data))
@@ -359,26 +359,24 @@ public:
         return out;
     }
 
-    int pageCount(const std::string& path) const override {
-        const std::vector<std::uint8_t> head = readFileHead(path, 4 + 4 * (kDcxMaxPages + 1));
+    int pageCount(const ByteSource& source) const override {
+        const std::vector<std::uint8_t> head = source.head(4 + 4 * (kDcxMaxPages + 1));
         return isDcx(head) ? std::max<int>(1, int(dcxOffsets(head).size())) : 1;
     }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
         PcxLayout layout;
         const Bitmap src = writable(bitmap, layout);
-        FileSink out(path);
-        if (extensionOf(path) == ".dcx") {
+        if (extensionOf(sink.name()) == ".dcx") {
             // One page; the table has room for the most pages and ends with a zero.
             ByteWriter table;
             table.u32le(kDcxMagic);
             table.u32le(4 + 4 * (kDcxMaxPages + 1));
             table.fill(4 * kDcxMaxPages, 0);
-            out.write(table);
+            sink.write(table);
         }
-        writePcx(out, src, layout, params);
-        out.close();
+        writePcx(sink, src, layout, params);
     }
 };
 

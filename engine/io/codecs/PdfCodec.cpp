@@ -1,6 +1,7 @@
 // PDF pages rendered to images with poppler; images saved as one-page PDF documents.
 #include "Codecs.h"
 #include "PdfWriter.h"
+#include "SourceBytes.h"
 
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
@@ -13,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -25,26 +26,26 @@ namespace {
 /// Pages are rendered at this resolution: sharp text and line art at a size that stays
 /// manageable (an A4 page is 1240 x 1754 pixels).
 constexpr double kRenderDpi = 150;
+/// poppler takes its input size as an int.
+constexpr std::size_t kMaxPdfBytes = std::size_t(INT32_MAX);
 
 /// A file cut short lacks the end-of-file marker that every writer puts in its last bytes.
-bool endsWithEofMarker(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    const std::streamoff tail = std::min<std::streamoff>(size, 1024);
-    std::string buf(std::size_t(tail), '\0');
-    in.seekg(size - tail);
-    in.read(buf.data(), tail);
-    return buf.find("%%EOF") != std::string::npos;
+bool endsWithEofMarker(std::span<const std::uint8_t> bytes) {
+    const std::size_t tail = std::min<std::size_t>(bytes.size(), 1024);
+    const std::string_view end(
+        reinterpret_cast<const char*>(bytes.data() + bytes.size() - tail), tail);
+    return end.find("%%EOF") != std::string_view::npos;
 }
 
-std::unique_ptr<poppler::document> openDocument(const std::string& path) {
+/// A document reading `bytes`, which must outlive it.
+std::unique_ptr<poppler::document> openDocument(std::span<const std::uint8_t> bytes) {
     static std::once_flag once;
     // Poppler reports every syntax quirk on stderr; our errors come from the results instead.
     std::call_once(
         once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-    if (!endsWithEofMarker(path)) throw Error("The PDF file is truncated or damaged");
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
+    if (!endsWithEofMarker(bytes)) throw Error("The PDF file is truncated or damaged");
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(
+        reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
     if (!doc) throw Error("The PDF file is damaged or is not a PDF document");
     if (doc->is_locked()) throw Error("The PDF document is protected by a password");
     if (doc->pages() <= 0) throw Error("The PDF document has no pages");
@@ -78,8 +79,9 @@ Bitmap toBitmap(const poppler::image& img) {
     return bmp;
 }
 
-DecodedImage renderPage(const std::string& path, int index) {
-    const auto doc = openDocument(path);
+DecodedImage renderPage(const ByteSource& source, int index) {
+    const SourceBytes bytes(source, kMaxPdfBytes);
+    const auto doc = openDocument(bytes);
     if (index < 0 || index >= doc->pages())
         throw Error("The PDF document has no page " + std::to_string(index + 1) + " (it has "
             + std::to_string(doc->pages()) + ")");
@@ -113,15 +115,18 @@ public:
     bool matches(std::span<const std::uint8_t> head) const override {
         return head.size() >= 5 && std::memcmp(head.data(), "%PDF-", 5) == 0;
     }
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        return renderPage(path, options.pageIndex);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        return renderPage(source, options.pageIndex);
     }
-    int pageCount(const std::string& path) const override { return openDocument(path)->pages(); }
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    int pageCount(const ByteSource& source) const override {
+        const SourceBytes bytes(source, kMaxPdfBytes);
+        return openDocument(bytes)->pages();
+    }
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
         const double dpiX = params.dpiX > 0 ? params.dpiX : bitmap.dpiX();
         const double dpiY = params.dpiY > 0 ? params.dpiY : bitmap.dpiY();
-        writeImagePdf(path, bitmap,
+        writeImagePdf(sink, bitmap,
             placeOnPage(bitmap.width(), bitmap.height(), dpiX, dpiY, params.pdfPaperSize));
     }
 };

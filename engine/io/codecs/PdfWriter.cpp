@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <span>
 
@@ -185,18 +184,15 @@ ImageStream alphaMask(const Bitmap& bmp) {
 /// A PDF file being written: objects and the offsets the cross-reference table needs.
 class PdfFile {
 public:
-    explicit PdfFile(const std::string& path)
-        : m_out(path, std::ios::binary | std::ios::trunc) {
-        if (!m_out) throw Error("Cannot create the file");
+    explicit PdfFile(ByteSink& out)
+        : m_out(out)
+        , m_start(std::size_t(out.position())) {
         put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     }
-    void put(std::string_view s) {
-        m_out.write(s.data(), std::streamsize(s.size()));
-        m_pos += s.size();
-    }
+    void put(std::string_view s) { m_out.write(s.data(), s.size()); }
     void beginObject(int n) {
         if (int(m_offsets.size()) < n + 1) m_offsets.resize(std::size_t(n) + 1, 0);
-        m_offsets[std::size_t(n)] = m_pos;
+        m_offsets[std::size_t(n)] = pos();
         put(std::to_string(n) + " 0 obj\n");
     }
     void object(int n, const std::string& body) {
@@ -210,7 +206,7 @@ public:
         put("\nendstream\nendobj\n");
     }
     void finish(int root, int info) {
-        const std::size_t xref = m_pos;
+        const std::size_t xref = pos();
         put("xref\n0 " + std::to_string(m_offsets.size()) + "\n0000000000 65535 f \n");
         for (std::size_t i = 1; i < m_offsets.size(); ++i) {
             char line[24];
@@ -220,12 +216,13 @@ public:
         put("trailer\n<< /Size " + std::to_string(m_offsets.size()) + " /Root "
             + std::to_string(root) + " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n"
             + std::to_string(xref) + "\n%%EOF\n");
-        if (!m_out.flush()) throw Error("Cannot write the file");
     }
 
 private:
-    std::ofstream m_out;
-    std::size_t m_pos = 0;
+    std::size_t pos() const { return std::size_t(m_out.position()) - m_start; }
+
+    ByteSink& m_out;
+    std::size_t m_start;
     std::vector<std::size_t> m_offsets;
 };
 
@@ -254,12 +251,12 @@ PdfPlacement placeOnPage(
     return p;
 }
 
-void writeImagePdf(const std::string& path, const Bitmap& bitmap, const PdfPlacement& place) {
+void writeImagePdf(ByteSink& out, const Bitmap& bitmap, const PdfPlacement& place) {
     const ImageStream color = colorImage(bitmap);
     const bool masked = bitmap.hasAlpha() && !bitmap.alphaIsOpaque();
     const ImageStream mask = masked ? alphaMask(bitmap) : ImageStream {};
 
-    PdfFile pdf(path);
+    PdfFile pdf(out);
     pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.object(3,

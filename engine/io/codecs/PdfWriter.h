@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../../imaging/Bitmap.h"
+#include "../ByteSink.h"
 #include "../FormatParams.h"
 
 #include <string>
@@ -22,6 +23,6 @@ PdfPlacement placeOnPage(
 
 /// Writes `bitmap` as a one-page PDF. Every pixel format is stored losslessly (Flate with PNG
 /// prediction; alpha as a soft mask).
-void writeImagePdf(const std::string& path, const Bitmap& bitmap, const PdfPlacement& placement);
+void writeImagePdf(ByteSink& out, const Bitmap& bitmap, const PdfPlacement& placement);
 
 } // namespace ie::io

@@ -9,7 +9,7 @@
 #include "MetadataBlocks.h"
 #include "PngFilter.h"
 #include "PngRows.h"
-#include "StdioFile.h"
+#include "SourceCursor.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -354,6 +354,28 @@ void writeImageData(PngSession& s, const std::vector<std::uint8_t>& stream) {
     });
 }
 
+void readFromCursor(png_structp png, png_bytep out, png_size_t n) {
+    if (static_cast<SourceCursor*>(png_get_io_ptr(png))->read(out, n) != n)
+        png_error(png, "the file ends early");
+}
+
+/// libpng's output into a byte sink; the sink's error is kept for the message.
+struct SinkWriter {
+    ByteSink& sink;
+    std::string failure;
+
+    static void write(png_structp png, png_bytep data, png_size_t n) {
+        auto* self = static_cast<SinkWriter*>(png_get_io_ptr(png));
+        try {
+            self->sink.write(data, n);
+        } catch (const std::exception& e) {
+            self->failure = e.what();
+        }
+        if (!self->failure.empty()) png_error(png, "the data could not be written");
+    }
+    static void flush(png_structp) { }
+};
+
 class PngCodec final : public Codec {
 public:
     std::string name() const override { return "PNG"; }
@@ -363,22 +385,21 @@ public:
     }
     bool embedsMetadata() const override { return true; }
 
-    DecodedImage read(const std::string& path, const ReadOptions&) const override;
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    DecodedImage read(const ByteSource& source, const ReadOptions&) const override;
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata& metadata) const override;
 };
 
-DecodedImage PngCodec::read(const std::string& path, const ReadOptions&) const {
-    StdioFile file(path, "rb");
-    std::uint8_t sig[8] = {};
-    if (std::fread(sig, 1, 8, file.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0)
-        throw Error("Not a PNG file");
+DecodedImage PngCodec::read(const ByteSource& source, const ReadOptions&) const {
+    const std::vector<std::uint8_t> sig = source.head(8);
+    if (sig.size() != 8 || png_sig_cmp(sig.data(), 0, 8) != 0) throw Error("Not a PNG file");
+    SourceCursor cursor(source, 8);
     PngSession s(true, "Corrupt or truncated PNG file");
     png_structp png = s.png();
     png_infop info = s.info();
     png_rows::Layout layout;
     s.run([&] {
-        png_init_io(png, file.get());
+        png_set_read_fn(png, &cursor, readFromCursor);
         png_set_sig_bytes(png, 8);
         png_set_user_limits(png, Plane::kMaxSide, Plane::kMaxSide);
         png_read_info(png, info);
@@ -386,7 +407,7 @@ DecodedImage PngCodec::read(const std::string& path, const ReadOptions&) const {
     // Before any allocation: a few bytes of header can claim billions of pixels.
     Plane::checkSize(png_get_image_width(png, info), png_get_image_height(png, info));
     checkDecodeClaim(std::uint64_t(png_get_rowbytes(png, info)) * png_get_image_height(png, info),
-        file.size(), ratio::kDeflate, "PNG");
+        std::uint64_t(source.size()), ratio::kDeflate, "PNG");
     s.run([&] {
         layout = requestLayout(png, info);
         png_set_interlace_handling(png);
@@ -407,7 +428,7 @@ DecodedImage PngCodec::read(const std::string& path, const ReadOptions&) const {
     return out;
 }
 
-void PngCodec::write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+void PngCodec::write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
     const Metadata& metadata) const {
     // CMYK has no PNG form; everything else is stored as it is.
     const Bitmap src = bitmap.pixelFormat() == PixelFormat::Cmyk32
@@ -417,22 +438,27 @@ void PngCodec::write(const std::string& path, const Bitmap& bitmap, const Format
     const std::vector<png_color> palette = pngPalette(target);
     TextChunks text;
     prepareText(metadata, text);
-    StdioFile file(path, "wb");
+    SinkWriter writer { sink, {} };
     PngSession s(false, "PNG encoding failed");
     png_structp png = s.png();
     png_infop info = s.info();
-    s.run([&] {
-        png_init_io(png, file.get());
-        writeHeader(png, info, src, target, palette, params);
-        writeMetadata(png, info, metadata, text);
-        png_write_info(png, info);
-    });
-    if (params.pngInterlace)
-        writeInterlacedRows(s, src, target);
-    else
-        writeImageData(s,
-            compressRows(src, target, format_param::pngCompression.clamp(params.pngCompression)));
-    file.close();
+    try {
+        s.run([&] {
+            png_set_write_fn(png, &writer, &SinkWriter::write, &SinkWriter::flush);
+            writeHeader(png, info, src, target, palette, params);
+            writeMetadata(png, info, metadata, text);
+            png_write_info(png, info);
+        });
+        if (params.pngInterlace)
+            writeInterlacedRows(s, src, target);
+        else
+            writeImageData(s,
+                compressRows(
+                    src, target, format_param::pngCompression.clamp(params.pngCompression)));
+    } catch (const Error&) {
+        if (!writer.failure.empty()) throw Error(writer.failure);
+        throw;
+    }
 }
 
 } // namespace

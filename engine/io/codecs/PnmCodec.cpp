@@ -4,8 +4,8 @@
 #include "ByteReader.h"
 #include "ByteWriter.h"
 #include "Codecs.h"
-#include "FileBytes.h"
 #include "RowCodecs.h"
+#include "SourceBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,7 +352,7 @@ void fillSamples(const Bitmap& src, const PnmLayout& l, int y, std::uint8_t* dst
     }
 }
 
-void writeData(FileSink& out, const Bitmap& src, const PnmLayout& l) {
+void writeData(ByteSink& out, const Bitmap& src, const PnmLayout& l) {
     const int h = src.height();
     if (l.kind == 4) {
         const std::size_t n = src.rowBytes();
@@ -386,8 +386,8 @@ public:
             && isSpace(head[2]);
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions&) const override {
-        const FileBytes file(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions&) const override {
+        const SourceBytes file(source);
         const std::span<const std::uint8_t> data = file;
         ByteReader r(data, "PNM");
         const PnmHeader h = readHeader(r);
@@ -403,15 +403,13 @@ public:
         return out;
     }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams&,
-        const Metadata&) const override {
+    void write(
+        ByteSink& sink, const Bitmap& bitmap, const FormatParams&, const Metadata&) const override {
         PnmLayout layout;
-        const Bitmap src = writable(bitmap, extensionOf(path), layout);
-        FileSink out(path);
+        const Bitmap src = writable(bitmap, extensionOf(sink.name()), layout);
         const std::string head = headerText(src, layout);
-        out.write(head.data(), head.size());
-        writeData(out, src, layout);
-        out.close();
+        sink.write(head.data(), head.size());
+        writeData(sink, src, layout);
     }
 };
 

@@ -1,7 +1,7 @@
 // The flat PSD codec: the merged image of any PSD or PSB file, and flat files written.
 #include "Codecs.h"
-#include "FileBytes.h"
 #include "PsdFormat.h"
+#include "SourceBytes.h"
 
 #include <cstring>
 
@@ -21,8 +21,8 @@ public:
             && (head[5] == 1 || head[5] == 2);
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions&) const override {
-        const FileBytes file(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions&) const override {
+        const SourceBytes file(source);
         const std::span<const std::uint8_t> data = file;
         ByteReader r(data, "PSD");
         PsdHeader h;
@@ -33,9 +33,9 @@ public:
         return out;
     }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
-        writePsd(path, bitmap, params);
+        writePsd(sink, bitmap, params);
     }
 };
 

@@ -409,7 +409,7 @@ static void writeLayerAndMaskSection(
 
 /// The merged image, PackBits-compressed: the table of row sizes, then the rows, channel by
 /// channel. Rows are compressed on every core.
-static void writeImageData(FileSink& sink, const Bitmap& src, const PsdLayout& l) {
+static void writeImageData(ByteSink& sink, const Bitmap& src, const PsdLayout& l) {
     const int channels = l.colorChannels + (l.alpha ? 1 : 0);
     const int h = src.height();
     const std::size_t rowBytes = l.depth == 1 ? (std::size_t(src.width()) + 7) / 8
@@ -444,10 +444,10 @@ void readHeaderSections(ByteReader& r, PsdHeader& h) {
     if (h.mode == kIndexedMode) h.indexed = indexedTarget(h.palette);
 }
 
-void writePsd(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
-    const ByteWriter* layerInfo) {
+void writePsd(
+    ByteSink& out, const Bitmap& bitmap, const FormatParams& params, const ByteWriter* layerInfo) {
     PsdLayout layout;
-    layout.psb = extensionOf(path) == ".psb";
+    layout.psb = extensionOf(out.name()) == ".psb";
     const int maxSide = layout.psb ? kMaxPsbSide : kMaxPsdSide;
     if (bitmap.width() > maxSide || bitmap.height() > maxSide)
         throw Error(layout.psb ? "PSB images can be at most 300000 pixels a side"
@@ -459,10 +459,8 @@ void writePsd(const std::string& path, const Bitmap& bitmap, const FormatParams&
     writeColorModeData(head, src, layout);
     writeImageResources(head, src, layout, params);
     writeLayerAndMaskSection(head, layout, layerInfo);
-    FileSink out(path);
     out.write(head);
     writeImageData(out, src, layout);
-    out.close();
 }
 
 } // namespace ie::io::psd

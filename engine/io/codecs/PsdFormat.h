@@ -73,8 +73,9 @@ void readLayerAndMaskSection(ByteReader& r, PsdHeader& h);
 Bitmap decodeComposite(std::span<const std::uint8_t> data, ByteReader& r, const PsdHeader& h);
 
 /// Writes a whole file: `bitmap` as the merged image, and `layerInfo` (the layer records and
-/// their channel data, without the leading length) when given. .psb paths get the large format.
-void writePsd(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+/// their channel data, without the leading length) when given. Sinks named .psb get the large
+/// format.
+void writePsd(ByteSink& out, const Bitmap& bitmap, const FormatParams& params,
     const ByteWriter* layerInfo = nullptr);
 
 } // namespace ie::io::psd

@@ -4,8 +4,8 @@
 #include "../../imaging/Parallel.h"
 #include "../AtomicFile.h"
 #include "../ImageIO.h"
-#include "FileBytes.h"
 #include "PsdFormat.h"
+#include "SourceBytes.h"
 
 #include <QString>
 #include <algorithm>
@@ -379,13 +379,11 @@ void writeLayeredPsd(const std::string& path, const std::vector<PsdLayer>& layer
     const Bitmap flat
         = convertTo(merged, PixelFormat::Rgb24); // layers are 8-bit RGB, so is the file
     const ByteWriter info = layerInfo(layers, psb, flat.hasAlpha());
-    AtomicFile file(path);
-    writePsd(file.tempPath(), flat, params, &info);
-    file.commit();
+    writeFileAtomically(path, [&](ByteSink& sink) { writePsd(sink, flat, params, &info); });
 }
 
 PsdLayers readPsdLayers(const std::string& path) {
-    const FileBytes file(path);
+    const SourceBytes file(FileSource { path });
     const std::span<const std::uint8_t> data = file;
     ByteReader r(data, "PSD");
     PsdHeader h;

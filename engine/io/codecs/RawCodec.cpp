@@ -3,6 +3,7 @@
 #include "RawExif.h"
 #include "RawOptions.h"
 #include "SampleRows.h"
+#include "SourceBytes.h"
 
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
@@ -14,17 +15,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace ie::io {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kLoadFailed = "This image could not be loaded.";
 
@@ -77,38 +73,25 @@ Bitmap fromProcessed(const libraw_processed_image_t& img) {
     return bmp;
 }
 
-/// Removes a file when it goes out of scope.
-struct TempFile {
-    std::string path;
-    ~TempFile() {
-        if (!path.empty()) ::unlink(path.c_str());
-    }
-};
-
-/// The embedded JPEG decoded by the program's JPEG codec.
-Bitmap decodeJpeg(const unsigned char* data, std::size_t size) {
+/// The embedded JPEG decoded by the program's JPEG codec, at the smallest scale whose longer side
+/// reaches `minLongSide` (0: full size).
+Bitmap decodeJpeg(const unsigned char* data, std::size_t size, int minLongSide) {
     const auto jpeg = CodecRegistry::instance().forExtension(".jpg");
     if (!jpeg) throw Error(kLoadFailed);
-    const fs::path dir = fs::temp_directory_path() / "vistrelune";
-    fs::create_directories(dir);
-    std::string pattern = (dir / "raw-preview-XXXXXX.jpg").string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) throw Error(kLoadFailed);
-    TempFile temp { pattern };
-    const bool written = ::write(fd, data, size) == ssize_t(size);
-    ::close(fd);
-    if (!written) throw Error(kLoadFailed);
-    return jpeg->read(temp.path, {}).bitmap;
+    ReadOptions options;
+    options.minLongSide = minLongSide;
+    return jpeg->read(MemorySource({ data, size }, "preview.jpg"), options).bitmap;
 }
 
 /// The preview the camera stored; null when there is none usable.
-Bitmap decodePreview(LibRaw& raw) {
+Bitmap decodePreview(LibRaw& raw, int minLongSide) {
     if (raw.unpack_thumb() != LIBRAW_SUCCESS) return {};
     int err = 0;
     ProcessedPtr thumb(raw.dcraw_make_mem_thumb(&err));
     if (!thumb) return {};
     try {
-        if (thumb->type == LIBRAW_IMAGE_JPEG) return decodeJpeg(thumb->data, thumb->data_size);
+        if (thumb->type == LIBRAW_IMAGE_JPEG)
+            return decodeJpeg(thumb->data, thumb->data_size, minLongSide);
         return fromProcessed(*thumb);
     } catch (const Error&) {
         return {};
@@ -158,23 +141,48 @@ RawShotInfo shotInfo(const libraw_data_t& d, const Bitmap& bmp, bool preview) {
     return info;
 }
 
-DecodedImage decodeRaw(const std::string& path, const RawParams& params) {
+/// True when the camera's preview is big enough for a read asking for `minLongSide`: then it
+/// stands in for the far slower decoding of the sensor data.
+bool previewSuffices(const libraw_thumbnail_t& thumb, int minLongSide) {
+    return minLongSide > 0 && std::max<int>(thumb.twidth, thumb.theight) >= minLongSide;
+}
+
+/// Opens the file by its path (LibRaw reads only what it needs), other sources from memory;
+/// `bytes` holds those and must outlive `raw`.
+void openRaw(LibRaw& raw, const ByteSource& source, std::optional<SourceBytes>& bytes) {
+    const std::string path = source.path();
+    int result = 0;
+    if (!path.empty()) {
+        result = raw.open_file(path.c_str());
+    } else {
+        bytes.emplace(source);
+        const auto data = bytes->bytes();
+        result = raw.open_buffer(const_cast<std::uint8_t*>(data.data()), data.size());
+    }
+    if (result != LIBRAW_SUCCESS) throw Error(kLoadFailed);
+}
+
+DecodedImage decodeRaw(const ByteSource& source, const RawParams& params, int minLongSide) {
     auto raw = std::make_unique<LibRaw>(0);
     // LibRaw reports damaged data on stderr; the failure reaches the user as our error instead.
     raw->set_dataerror_handler([](void*, const char*, int) {}, nullptr);
     raw->set_memerror_handler([](void*, const char*, const char*) {}, nullptr);
     applyRawParams(params, raw->imgdata.params);
-    if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) throw Error(kLoadFailed);
+    std::optional<SourceBytes> bytes;
+    openRaw(*raw, source, bytes);
     const auto& sizes = raw->imgdata.sizes;
     Plane::checkSize(sizes.raw_width, sizes.raw_height);
     Plane::checkSize(sizes.width, sizes.height);
-    const bool wantPreview
+    const bool previewSize
         = params.size == RawSize::EmbeddedJpeg || params.size == RawSize::Thumbnail;
-    Bitmap bmp = wantPreview ? decodePreview(*raw) : Bitmap();
+    const bool wantPreview = previewSize || previewSuffices(raw->imgdata.thumbnail, minLongSide);
+    Bitmap bmp = wantPreview ? decodePreview(*raw, minLongSide) : Bitmap();
     const bool preview = !bmp.isNull();
     if (!preview) {
-        // Without a stored preview a half-size decode is the quick stand-in.
-        if (wantPreview) raw->imgdata.params.half_size = 1;
+        // Without a usable preview a half-size decode is the quick stand-in, where it still
+        // reaches the size asked for.
+        const bool halfReaches = std::max<int>(sizes.width, sizes.height) / 2 >= minLongSide;
+        if (previewSize || (wantPreview && halfReaches)) raw->imgdata.params.half_size = 1;
         bmp = decodeSensor(*raw);
         if (params.autoAdjustColors) autoAdjustColors(bmp);
     }
@@ -198,26 +206,28 @@ public:
         return isTiff(head) || isRawOnlySignature(head);
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        const auto head = readFileHead(path, 64);
-        if (!isRawFile(path, head)) return generalCodec(head, path).read(path, options);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        const auto head = source.head(64);
+        if (!isRawFile(source.name(), head))
+            return generalCodec(head, source.name()).read(source, options);
         try {
-            return decodeRaw(path, options.raw);
+            return decodeRaw(source, options.raw, options.minLongSide);
         } catch (const Error&) {
             // As a last resort the file may still be an ordinary image (a DNG LibRaw can't
             // decode is still a TIFF).
         }
         if (const Codec* other = otherCodecFor(head)) {
             try {
-                return other->read(path, options);
+                return other->read(source, options);
             } catch (const Error&) { }
         }
         throw Error(kLoadFailed);
     }
 
-    int pageCount(const std::string& path) const override {
-        const auto head = readFileHead(path, 64);
-        return isRawFile(path, head) ? 1 : generalCodec(head, path).pageCount(path);
+    int pageCount(const ByteSource& source) const override {
+        const auto head = source.head(64);
+        return isRawFile(source.name(), head) ? 1
+                                              : generalCodec(head, source.name()).pageCount(source);
     }
 
 private:

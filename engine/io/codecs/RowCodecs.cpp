@@ -113,7 +113,7 @@ const std::uint8_t* rgbRow(const Bitmap& bitmap, int y, std::vector<std::uint8_t
     return scratch.data();
 }
 
-void writeRows(FileSink& out, int rows, std::size_t rowBytes,
+void writeRows(ByteSink& out, int rows, std::size_t rowBytes,
     const std::function<void(int, std::uint8_t*)>& fill) {
     if (rows <= 0 || rowBytes == 0) return;
     // About 4 MB a block: large enough to share between cores, small enough to stay in cache.
@@ -130,7 +130,7 @@ void writeRows(FileSink& out, int rows, std::size_t rowBytes,
 }
 
 void writeEncodedRows(
-    FileSink& sink, int rows, const std::function<void(int, ByteWriter&)>& encode) {
+    ByteSink& sink, int rows, const std::function<void(int, ByteWriter&)>& encode) {
     constexpr int kBlockRows = 256;
     std::vector<ByteWriter> block(std::size_t(std::min(rows, kBlockRows)));
     for (int r0 = 0; r0 < rows; r0 += kBlockRows) {

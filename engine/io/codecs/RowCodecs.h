@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../../imaging/Bitmap.h"
+#include "../ByteSink.h"
 #include "ByteWriter.h"
 
 #include <cstdint>
@@ -50,13 +51,13 @@ const std::uint8_t* rgbRow(const Bitmap& bitmap, int y, std::vector<std::uint8_t
 
 /// Writes `rows` file rows of `rowBytes` bytes, each made by `fill(fileRow, dst)`, which sets
 /// every byte (padding too). Blocks of rows are filled on every core, then written in order.
-void writeRows(FileSink& out, int rows, std::size_t rowBytes,
+void writeRows(ByteSink& out, int rows, std::size_t rowBytes,
     const std::function<void(int, std::uint8_t*)>& fill);
 
 /// Writes `rows` rows of varying size (compressed), each appended to a cleared `out` by
 /// `encode(fileRow, out)`. Blocks of rows are encoded on every core, then written in order.
 void writeEncodedRows(
-    FileSink& sink, int rows, const std::function<void(int, ByteWriter&)>& encode);
+    ByteSink& sink, int rows, const std::function<void(int, ByteWriter&)>& encode);
 
 /// Removes an alpha plane in which every value is 255.
 void dropOpaqueAlpha(Bitmap& bitmap);

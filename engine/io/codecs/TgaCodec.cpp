@@ -4,8 +4,8 @@
 #include "ByteReader.h"
 #include "ByteWriter.h"
 #include "Codecs.h"
-#include "FileBytes.h"
 #include "RowCodecs.h"
+#include "SourceBytes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -342,7 +342,8 @@ void fillRow(const Bitmap& src, const TgaLayout& layout, int y, std::uint8_t* ds
         std::memcpy(dst, src.scanline(y), std::size_t(src.width()));
 }
 
-void writeTga(const std::string& path, const Bitmap& src, const TgaLayout& layout, bool rle) {
+void writeTga(ByteSink& out, const Bitmap& src, const TgaLayout& layout, bool rle) {
+    const std::int64_t start = out.position(); // offsets count from the file's start
     if (src.width() > 0xFFFF || src.height() > 0xFFFF)
         throw Error("TGA images can be at most 65535 pixels a side");
     ByteWriter head;
@@ -363,7 +364,6 @@ void writeTga(const std::string& path, const Bitmap& src, const TgaLayout& layou
         head.u8(c.g);
         head.u8(c.r);
     }
-    FileSink out(path);
     out.write(head);
     const int bytes = layout.depth / 8;
     const std::size_t rowBytes = std::size_t(src.width()) * bytes;
@@ -380,7 +380,7 @@ void writeTga(const std::string& path, const Bitmap& src, const TgaLayout& layou
             [&](int fileRow, std::uint8_t* dst) { fillRow(src, layout, h - 1 - fileRow, dst); });
     }
     // A TGA 2.0 extension area, only to state that alpha is straight alpha, and the footer.
-    const std::uint64_t extension = out.written();
+    const auto extension = std::uint64_t(out.position() - start);
     ByteWriter tail;
     if (extension <= 0xFFFFFFFFu) {
         tail.u16le(kExtensionBytes);
@@ -392,7 +392,6 @@ void writeTga(const std::string& path, const Bitmap& src, const TgaLayout& layou
     tail.text(kFooterSignature);
     tail.u8(0);
     out.write(tail);
-    out.close();
 }
 
 class TgaCodec final : public Codec {
@@ -404,8 +403,8 @@ public:
     // TGA has no signature.
     bool matches(std::span<const std::uint8_t>) const override { return false; }
 
-    DecodedImage read(const std::string& path, const ReadOptions&) const override {
-        const FileBytes file(path);
+    DecodedImage read(const ByteSource& source, const ReadOptions&) const override {
+        const SourceBytes file(source);
         const std::span<const std::uint8_t> data = file;
         ByteReader r(data, "TGA");
         const TgaHeader h = readHeader(r);
@@ -416,14 +415,14 @@ public:
         return out;
     }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata&) const override {
         const PixelFormat f = bitmap.pixelFormat();
         TgaLayout layout;
         if (bitmap.hasAlpha() || f == PixelFormat::Rgb24) {
             layout.depth = bitmap.hasAlpha() ? 32 : 24;
             const bool direct = f == PixelFormat::Rgb24 || f == PixelFormat::Rgba32;
-            writeTga(path, direct ? bitmap : convertTo(bitmap, PixelFormat::Rgb24), layout,
+            writeTga(sink, direct ? bitmap : convertTo(bitmap, PixelFormat::Rgb24), layout,
                 params.tgaRle);
             return;
         }
@@ -435,18 +434,18 @@ public:
                 : bitmap.palette();
             if (layout.palette.empty()) layout.palette.push_back({});
             if (layout.palette.size() > 256) layout.palette.resize(256);
-            writeTga(path, bitmap, layout, params.tgaRle);
+            writeTga(sink, bitmap, layout, params.tgaRle);
             return;
         }
         layout.kind = kGrey;
         if (f == PixelFormat::Gray8) {
-            writeTga(path, bitmap, layout, params.tgaRle);
+            writeTga(sink, bitmap, layout, params.tgaRle);
         } else if (f == PixelFormat::Gray16) {
-            writeTga(path, convertTo(bitmap, PixelFormat::Gray8), layout, params.tgaRle);
+            writeTga(sink, convertTo(bitmap, PixelFormat::Gray8), layout, params.tgaRle);
         } else {
             layout.kind = kTrueColor;
             layout.depth = 24;
-            writeTga(path, convertTo(bitmap, PixelFormat::Rgb24), layout, params.tgaRle);
+            writeTga(sink, convertTo(bitmap, PixelFormat::Rgb24), layout, params.tgaRle);
         }
     }
 };

@@ -22,15 +22,15 @@ public:
         return intel || motorola;
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        return readTiffPage(path, options.pageIndex);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        return readTiffPage(source, options.pageIndex);
     }
 
-    int pageCount(const std::string& path) const override { return tiffPageCount(path); }
+    int pageCount(const ByteSource& source) const override { return tiffPageCount(source); }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata& metadata) const override {
-        writeTiffPages(path, { bitmap }, params, metadata);
+        writeTiffPages(sink, { bitmap }, params, metadata);
     }
 };
 

@@ -39,51 +39,44 @@ void silenceGlobalHandlers() {
     });
 }
 
-MemoryTiff& memoryOf(thandle_t h) {
-    return *static_cast<MemoryTiff*>(h);
+// libtiff's input and output through the cursors: a reading handle on a SourceCursor, a
+// writing one on a SinkCursor (libtiff reads back directories it links).
+template <class Cursor> Cursor& cursorOf(thandle_t h) {
+    return *static_cast<Cursor*>(h);
 }
 
-tmsize_t memoryRead(thandle_t h, void* buf, tmsize_t n) {
-    MemoryTiff& m = memoryOf(h);
-    const auto avail = m.pos < m.bytes.size() ? m.bytes.size() - m.pos : 0;
-    const auto count = std::min<std::uint64_t>(avail, std::uint64_t(n));
-    std::memcpy(buf, m.bytes.data() + m.pos, count);
-    m.pos += count;
-    return tmsize_t(count);
+template <class Cursor> tmsize_t readFrom(thandle_t h, void* buf, tmsize_t n) {
+    return tmsize_t(cursorOf<Cursor>(h).read(buf, std::size_t(std::max<tmsize_t>(n, 0))));
 }
 
-tmsize_t memoryWrite(thandle_t h, void* buf, tmsize_t n) {
-    MemoryTiff& m = memoryOf(h);
-    if (m.pos + std::uint64_t(n) > m.bytes.size()) m.bytes.resize(m.pos + std::uint64_t(n));
-    std::memcpy(m.bytes.data() + m.pos, buf, std::size_t(n));
-    m.pos += std::uint64_t(n);
-    return n;
+tmsize_t writeTo(thandle_t h, void* buf, tmsize_t n) {
+    return tmsize_t(cursorOf<SinkCursor>(h).write(buf, std::size_t(std::max<tmsize_t>(n, 0))));
 }
 
-toff_t memorySeek(thandle_t h, toff_t off, int whence) {
-    MemoryTiff& m = memoryOf(h);
-    if (whence == SEEK_CUR)
-        m.pos += off;
-    else if (whence == SEEK_END)
-        m.pos = m.bytes.size() + off;
-    else
-        m.pos = off;
-    return m.pos;
-}
-
-int memoryClose(thandle_t) {
+tmsize_t noWrite(thandle_t, void*, tmsize_t) {
     return 0;
 }
 
-toff_t memorySize(thandle_t h) {
-    return memoryOf(h).bytes.size();
+template <class Cursor> toff_t seekIn(thandle_t h, toff_t off, int whence) {
+    Cursor& c = cursorOf<Cursor>(h);
+    const std::uint64_t base = whence == SEEK_CUR ? c.pos() : whence == SEEK_END ? c.size() : 0;
+    c.seek(base + off);
+    return c.pos();
 }
 
-int memoryMap(thandle_t, void**, toff_t*) {
+template <class Cursor> toff_t sizeOf(thandle_t h) {
+    return cursorOf<Cursor>(h).size();
+}
+
+int noClose(thandle_t) {
     return 0;
 }
 
-void memoryUnmap(thandle_t, void*, toff_t) { }
+int noMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void noUnmap(thandle_t, void*, toff_t) { }
 
 } // namespace
 
@@ -112,16 +105,28 @@ void TiffHandle::open(const char* mode, const std::function<TIFF*(TIFFOpenOption
     if (!m_tif) fail(mode[0] == 'r' ? "not a readable TIFF file" : "cannot create the file");
 }
 
-TiffHandle::TiffHandle(const std::string& path, const char* mode)
-    : m_path(path) {
-    open(mode, [&](TIFFOpenOptions* opts) { return TIFFOpenExt(path.c_str(), mode, opts); });
+TiffHandle::TiffHandle(const ByteSource& source)
+    : m_source(&source)
+    , m_reader(std::make_unique<SourceCursor>(source)) {
+    // Bytes already in memory are handed over whole instead of copied piece by piece.
+    const auto map = [](thandle_t h, void** base, toff_t* size) {
+        const SourceCursor& c = cursorOf<SourceCursor>(h);
+        if (!c.source().memory()) return 0;
+        *base = const_cast<std::uint8_t*>(c.source().memory()); // libtiff only reads a mapped input
+        *size = c.size();
+        return 1;
+    };
+    open("r", [&](TIFFOpenOptions* opts) {
+        return TIFFClientOpenExt(source.name().c_str(), "r", m_reader.get(), readFrom<SourceCursor>,
+            noWrite, seekIn<SourceCursor>, noClose, sizeOf<SourceCursor>, map, noUnmap, opts);
+    });
 }
 
-TiffHandle::TiffHandle(MemoryTiff& memory)
-    : m_path("memory") {
-    open("w", [&](TIFFOpenOptions* opts) {
-        return TIFFClientOpenExt("memory", "w", &memory, memoryRead, memoryWrite, memorySeek,
-            memoryClose, memorySize, memoryMap, memoryUnmap, opts);
+TiffHandle::TiffHandle(ByteSink& sink, const char* mode)
+    : m_writer(std::make_unique<SinkCursor>(sink)) {
+    open(mode, [&](TIFFOpenOptions* opts) {
+        return TIFFClientOpenExt(sink.name().c_str(), mode, m_writer.get(), readFrom<SinkCursor>,
+            writeTo, seekIn<SinkCursor>, noClose, sizeOf<SinkCursor>, noMap, noUnmap, opts);
     });
 }
 
@@ -130,6 +135,8 @@ TiffHandle::~TiffHandle() {
 }
 
 void TiffHandle::fail(const std::string& what) const {
+    if (m_writer && !m_writer->failure().empty())
+        throw Error(what + " (" + m_writer->failure() + ")"); // the sink's own reason
     const std::string& detail = m_lastError.empty() ? t_globalError : m_lastError;
     if (detail.empty()) throw Error(what);
     throw Error(what + " (" + detail + ")");
@@ -139,7 +146,8 @@ void TiffHandle::close() {
     TIFF* tif = m_tif;
     m_tif = nullptr;
     TIFFClose(tif);
-    if (!m_lastError.empty()) fail("writing the TIFF file failed");
+    if (!m_lastError.empty() || (m_writer && !m_writer->failure().empty()))
+        fail("writing the TIFF file failed");
 }
 
 } // namespace ie::io

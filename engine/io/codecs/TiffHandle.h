@@ -1,34 +1,37 @@
 // An open libtiff file whose errors become ie::Error text instead of stderr output.
 #pragma once
 
+#include "../ByteSink.h"
+#include "../ByteSource.h"
+#include "SinkCursor.h"
+#include "SourceCursor.h"
+
 #include <tiffio.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ie::io {
 
-/// The bytes of a TIFF written to memory (see TiffHandle's second constructor).
-struct MemoryTiff {
-    std::vector<std::uint8_t> bytes;
-    std::uint64_t pos = 0;
-};
-
 /// Owns a TIFF* opened with error capture. Closing happens on destruction.
 class TiffHandle {
 public:
-    /// Opens `path` with a libtiff mode ("r", "w", "w8" for BigTIFF). Throws ie::Error on failure.
-    TiffHandle(const std::string& path, const char* mode);
-    /// Opens a TIFF written into `memory` (mode "w"), which must outlive the handle.
-    explicit TiffHandle(MemoryTiff& memory);
+    /// Opens `source` for reading; it must outlive the handle. Throws ie::Error on failure.
+    explicit TiffHandle(const ByteSource& source);
+    /// Opens a TIFF written into `sink` with a libtiff mode ("w", "w8" for BigTIFF); the sink
+    /// must outlive the handle. Throws ie::Error on failure.
+    TiffHandle(ByteSink& sink, const char* mode);
     ~TiffHandle();
     TiffHandle(const TiffHandle&) = delete;
     TiffHandle& operator=(const TiffHandle&) = delete;
 
     TIFF* get() const { return m_tif; }
-    const std::string& path() const { return m_path; }
+    /// What a reading handle reads (null for writing ones): other threads open their own
+    /// handles on it.
+    const ByteSource* source() const { return m_source; }
 
     /// Throws ie::Error: `what`, followed by libtiff's last message when it gave one.
     [[noreturn]] void fail(const std::string& what) const;
@@ -41,7 +44,9 @@ private:
     static int onError(TIFF*, void* user, const char* module, const char* fmt, va_list ap);
     static int onWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap);
 
-    std::string m_path;
+    const ByteSource* m_source = nullptr;
+    std::unique_ptr<SourceCursor> m_reader;
+    std::unique_ptr<SinkCursor> m_writer;
     std::string m_lastError;
     TIFF* m_tif = nullptr;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../../imaging/Bitmap.h"
+#include "../ByteSink.h"
 #include "../FormatParams.h"
 #include "../Metadata.h"
 
@@ -13,6 +14,9 @@ namespace ie::io {
 /// Writes `pages` as the pages of one TIFF file (any pixel formats, alpha kept as unassociated
 /// alpha), compressed as `params` asks. The ICC profile of `metadata` goes into the first page;
 /// EXIF, IPTC and XMP are left to exiv2. Throws ie::Error on failure.
+void writeTiffPages(ByteSink& sink, const std::vector<Bitmap>& pages, const FormatParams& params,
+    const Metadata& metadata = {});
+/// The same into the file at `path`, atomically.
 void writeTiffPages(const std::string& path, const std::vector<Bitmap>& pages,
     const FormatParams& params, const Metadata& metadata = {});
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -149,19 +148,17 @@ void checkClaims(const TiffHandle& t, const Layout& l) {
     if (l.spp < 1 || l.spp > 64 || l.bps < 1 || l.bps > 64)
         t.fail("the TIFF sample layout is invalid (" + std::to_string(l.spp) + " samples of "
             + std::to_string(l.bps) + " bits)");
-    std::error_code ec;
-    const auto fileBytes = std::filesystem::file_size(t.path(), ec);
+    const auto fileBytes = std::uint64_t(t.source()->size());
     const std::uint64_t ratio = expansionOf(field16(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE));
-    checkDecodeClaim(std::uint64_t(l.rowBytes) * l.height, ec ? 0 : fileBytes, ratio, "TIFF");
+    checkDecodeClaim(std::uint64_t(l.rowBytes) * l.height, fileBytes, ratio, "TIFF");
     // Either a bitmap of up to 16-bit RGBA or libtiff's RGBA raster plus an 8-bit bitmap.
-    checkDecodeClaim(
-        std::uint64_t(l.width) * l.height * 8, ec ? 0 : fileBytes, ratio::kAny, "TIFF");
+    checkDecodeClaim(std::uint64_t(l.width) * l.height * 8, fileBytes, ratio::kAny, "TIFF");
     if (TIFFIsTiled(tif)) {
         std::uint32_t tw = 0, th = 0;
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
         const std::uint64_t tileBytes = (std::uint64_t(tw) * l.spp * l.bps + 7) / 8 * th;
-        checkDecodeClaim(tileBytes, ec ? 0 : fileBytes, ratio, "TIFF");
+        checkDecodeClaim(tileBytes, fileBytes, ratio, "TIFF");
     }
 }
 
@@ -404,7 +401,7 @@ Bitmap decodeDirect(const TiffHandle& t, int pageIndex, const Layout& l) {
     parallelFor(
         0, bands.count,
         [&](int b0, int b1) {
-            TiffHandle own(t.path(), "r");
+            TiffHandle own(*t.source());
             openPageAgain(own, pageIndex, l);
             readBands(own, l, bands, b0, b1, convertBand);
         },
@@ -473,19 +470,19 @@ std::string pagesWording(int n) {
 
 } // namespace
 
-int tiffPageCount(const std::string& path) {
-    TiffHandle t(path, "r");
+int tiffPageCount(const ByteSource& source) {
+    TiffHandle t(source);
     return int(TIFFNumberOfDirectories(t.get()));
 }
 
-DecodedImage readTiffPage(const std::string& path, int pageIndex) {
-    TiffHandle t(path, "r");
+DecodedImage readTiffPage(const ByteSource& source, int pageIndex) {
+    TiffHandle t(source);
     TIFF* tif = t.get();
     if (pageIndex < 0 || !TIFFSetDirectory(tif, tdir_t(pageIndex))) {
         const int pages = int(TIFFNumberOfDirectories(tif));
         if (pageIndex < 0 || pageIndex >= pages)
-            throw Error("Page " + std::to_string(pageIndex + 1) + " does not exist in " + path
-                + " (it has " + pagesWording(pages) + ")");
+            throw Error("Page " + std::to_string(pageIndex + 1) + " does not exist in "
+                + source.name() + " (it has " + pagesWording(pages) + ")");
         t.fail("page " + std::to_string(pageIndex + 1) + " could not be read");
     }
     const Layout layout = readLayout(t);
@@ -495,7 +492,7 @@ DecodedImage readTiffPage(const std::string& path, int pageIndex) {
                                                     : decodeRgba(t, layout);
     readResolution(tif, out.bitmap);
     // The EXIF of the file describes its first page.
-    if (pageIndex == 0) out.metadata = readMetadataFromFile(path);
+    if (pageIndex == 0) out.metadata = readMetadata(source);
     if (out.metadata.iccProfile.empty()) out.metadata.iccProfile = readIcc(tif);
     return out;
 }

@@ -3,6 +3,7 @@
 #include "../../imaging/Convert.h"
 #include "../../imaging/Error.h"
 #include "../../imaging/Parallel.h"
+#include "../AtomicFile.h"
 #include "../FormatParamTable.h"
 #include "../ParallelDeflate.h"
 #include "TiffHandle.h"
@@ -205,17 +206,17 @@ void writeStripsSerially(const TiffHandle& h, const PageLayout& l) {
 // (a libtiff handle is not shareable) and the file receives the bytes in order.
 std::vector<std::uint8_t> compressStrip(
     const PageLayout& l, const FormatParams& params, std::uint8_t* data, int rows) {
-    MemoryTiff memory;
-    TiffHandle h(memory);
+    MemorySink memory;
+    TiffHandle h(memory, "w");
     setTags(h.get(), l, params, rows);
     if (TIFFWriteEncodedStrip(h.get(), 0, data, tmsize_t(rows * l.rowBytes)) < 0)
         h.fail("compressing the image data failed");
     std::uint64_t *offsets = nullptr, *counts = nullptr;
     if (!TIFFGetField(h.get(), TIFFTAG_STRIPOFFSETS, &offsets)
         || !TIFFGetField(h.get(), TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts
-        || offsets[0] + counts[0] > memory.bytes.size())
+        || offsets[0] + counts[0] > memory.bytes().size())
         h.fail("compressing the image data failed");
-    const auto begin = memory.bytes.begin() + std::ptrdiff_t(offsets[0]);
+    const auto begin = memory.bytes().begin() + std::ptrdiff_t(offsets[0]);
     return { begin, begin + std::ptrdiff_t(counts[0]) };
 }
 
@@ -283,13 +284,19 @@ std::uint64_t estimatedBytes(const std::vector<Bitmap>& pages) {
 
 } // namespace
 
-void writeTiffPages(const std::string& path, const std::vector<Bitmap>& pages,
-    const FormatParams& params, const Metadata& metadata) {
-    if (pages.empty()) throw Error("Cannot save " + path + ": there are no pages to write");
-    TiffHandle h(path, estimatedBytes(pages) > kClassicLimit ? "w8" : "w");
+void writeTiffPages(ByteSink& sink, const std::vector<Bitmap>& pages, const FormatParams& params,
+    const Metadata& metadata) {
+    if (pages.empty()) throw Error("Cannot save " + sink.name() + ": there are no pages to write");
+    TiffHandle h(sink, estimatedBytes(pages) > kClassicLimit ? "w8" : "w");
     for (int i = 0; i < int(pages.size()); ++i)
         writePage(h, pages[i], params, i, int(pages.size()), metadata);
     h.close();
+}
+
+void writeTiffPages(const std::string& path, const std::vector<Bitmap>& pages,
+    const FormatParams& params, const Metadata& metadata) {
+    writeFileAtomically(
+        path, [&](ByteSink& sink) { writeTiffPages(sink, pages, params, metadata); });
 }
 
 } // namespace ie::io

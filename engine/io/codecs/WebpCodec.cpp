@@ -3,6 +3,7 @@
 #include "../ImageIO.h"
 #include "Codecs.h"
 #include "DecodeLimits.h"
+#include "SourceBytes.h"
 #include "WebpWrite.h"
 
 #include <webp/decode.h>
@@ -42,15 +43,16 @@ std::string statusText(VP8StatusCode status) {
 
 // A whole file held in memory with its container parsed.
 struct WebpFile {
-    std::vector<std::uint8_t> bytes;
+    explicit WebpFile(const ByteSource& source)
+        : bytes(source) { }
+    SourceBytes bytes;
     DemuxPtr demux;
-    WebPData data() const { return { bytes.data(), bytes.size() }; }
+    WebPData data() const { return { bytes.bytes().data(), bytes.bytes().size() }; }
     std::uint32_t get(WebPFormatFeature f) const { return WebPDemuxGetI(demux.get(), f); }
 };
 
-WebpFile openWebp(const std::string& path) {
-    WebpFile f;
-    f.bytes = readWholeFile(path);
+WebpFile openWebp(const ByteSource& source) {
+    WebpFile f(source);
     const WebPData data = f.data();
     f.demux.reset(WebPDemux(&data));
     if (!f.demux) throw Error("not a valid WebP file (damaged or truncated)");
@@ -103,13 +105,15 @@ Bitmap fromPixels(const std::uint8_t* pixels, int stride, int w, int h, bool rgb
 Bitmap decodeStill(const WebpFile& f) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) throw Error("the WebP library version does not match");
-    const VP8StatusCode probe = WebPGetFeatures(f.bytes.data(), f.bytes.size(), &config.input);
+    const VP8StatusCode probe
+        = WebPGetFeatures(f.bytes.bytes().data(), f.bytes.bytes().size(), &config.input);
     if (probe != VP8_STATUS_OK) throw Error("cannot read the WebP image: " + statusText(probe));
     Plane::checkSize(config.input.width, config.input.height);
     const bool alpha = config.input.has_alpha != 0;
     config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
     config.options.use_threads = 1;
-    const VP8StatusCode status = WebPDecode(f.bytes.data(), f.bytes.size(), &config);
+    const VP8StatusCode status
+        = WebPDecode(f.bytes.bytes().data(), f.bytes.bytes().size(), &config);
     if (status != VP8_STATUS_OK) {
         WebPFreeDecBuffer(&config.output);
         throw Error("cannot decode the WebP image: " + statusText(status));
@@ -151,14 +155,14 @@ std::string framesWording(int n) {
     return std::to_string(n) + (n == 1 ? " frame" : " frames");
 }
 
-DecodedImage readWebp(const std::string& path, int index) {
-    const WebpFile f = openWebp(path);
+DecodedImage readWebp(const ByteSource& source, int index) {
+    const WebpFile f = openWebp(source);
     Plane::checkSize(f.get(WEBP_FF_CANVAS_WIDTH), f.get(WEBP_FF_CANVAS_HEIGHT));
     checkDecodeClaim(std::uint64_t(f.get(WEBP_FF_CANVAS_WIDTH)) * f.get(WEBP_FF_CANVAS_HEIGHT) * 4,
-        f.bytes.size(), ratio::kAny, "WebP");
+        f.bytes.bytes().size(), ratio::kAny, "WebP");
     const int frames = int(f.get(WEBP_FF_FRAME_COUNT));
     if (index < 0 || index >= frames)
-        throw Error("Frame " + std::to_string(index + 1) + " does not exist in " + path
+        throw Error("Frame " + std::to_string(index + 1) + " does not exist in " + source.name()
             + " (it has " + framesWording(frames) + ")");
     DecodedImage out;
     const bool animated = (f.get(WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG) != 0;
@@ -177,17 +181,17 @@ public:
             && std::memcmp(head.data() + 8, "WEBP", 4) == 0;
     }
 
-    DecodedImage read(const std::string& path, const ReadOptions& options) const override {
-        return readWebp(path, options.pageIndex);
+    DecodedImage read(const ByteSource& source, const ReadOptions& options) const override {
+        return readWebp(source, options.pageIndex);
     }
 
-    int pageCount(const std::string& path) const override {
-        return int(openWebp(path).get(WEBP_FF_FRAME_COUNT));
+    int pageCount(const ByteSource& source) const override {
+        return int(openWebp(source).get(WEBP_FF_FRAME_COUNT));
     }
 
-    void write(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
+    void write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
         const Metadata& metadata) const override {
-        writeWebp(path, bitmap, params, metadata);
+        writeWebp(sink, bitmap, params, metadata);
     }
 
     bool embedsMetadata() const override { return true; }

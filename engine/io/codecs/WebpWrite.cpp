@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace ie::io {
@@ -136,29 +135,21 @@ std::vector<std::uint8_t> withMetadata(const WebPMemoryWriter& image, const Meta
     return out;
 }
 
-void writeBytes(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
-    file.close();
-    if (!file) throw Error("cannot write the file " + path);
-}
-
 } // namespace
 
-void writeWebp(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
-    const Metadata& metadata) {
-    if (bitmap.isNull()) throw Error("Cannot save " + path + ": the image is empty");
+void writeWebp(
+    ByteSink& sink, const Bitmap& bitmap, const FormatParams& params, const Metadata& metadata) {
+    if (bitmap.isNull()) throw Error("Cannot save " + sink.name() + ": the image is empty");
     if (bitmap.width() > kMaxSide || bitmap.height() > kMaxSide)
         throw Error("WebP images are limited to " + std::to_string(kMaxSide) + " x "
             + std::to_string(kMaxSide) + " pixels");
     MemoryWriter encoded;
     encode(bitmap, params, encoded);
     if (metadata.exif.empty() && metadata.xmp.empty() && metadata.iccProfile.empty()) {
-        writeBytes(path, encoded.w.mem, encoded.w.size);
+        sink.write(encoded.w.mem, encoded.w.size);
         return;
     }
-    const std::vector<std::uint8_t> file = withMetadata(encoded.w, metadata);
-    writeBytes(path, file.data(), file.size());
+    sink.write(withMetadata(encoded.w, metadata));
 }
 
 } // namespace ie::io

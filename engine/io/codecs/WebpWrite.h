@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../../imaging/Bitmap.h"
+#include "../ByteSink.h"
 #include "../FormatParams.h"
 #include "../Metadata.h"
 
@@ -11,7 +12,7 @@ namespace ie::io {
 
 /// Writes `bitmap` lossy or lossless as `params` asks; alpha is kept, and lossless output holds
 /// the exact colours even under fully transparent pixels. Throws ie::Error on failure.
-void writeWebp(const std::string& path, const Bitmap& bitmap, const FormatParams& params,
-    const Metadata& metadata);
+void writeWebp(
+    ByteSink& sink, const Bitmap& bitmap, const FormatParams& params, const Metadata& metadata);
 
 } // namespace ie::io

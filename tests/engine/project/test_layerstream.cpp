@@ -1,4 +1,5 @@
 #include "imaging/Error.h"
+#include "io/ImageIO.h"
 #include "layers/AngleLayer.h"
 #include "layers/ImageLayer.h"
 #include "layers/LineLayer.h"
@@ -11,6 +12,7 @@
 #include "support/TestImages.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -373,8 +375,14 @@ TEST(LayerStream, EveryKindRoundTripsByteIdentical) {
         == static_cast<const TextProperties&>(as<TextLayer>(s, 6)));
     EXPECT_TRUE(static_cast<const AngleProperties&>(as<AngleLayer>(back, 7))
         == static_cast<const AngleProperties&>(as<AngleLayer>(s, 7)));
-    // A 64 x 48 canvas carries a thumbnail.
-    EXPECT_FALSE(header.thumbnailJpeg.empty());
+    // A 64 x 48 canvas carries a thumbnail: a baseline JPEG (start of frame 0), which every
+    // reader of older project files decodes, of the thumbnail size.
+    const std::vector<std::uint8_t>& jpeg = header.thumbnailJpeg;
+    const std::uint8_t baseline[] = { 0xFF, 0xC0 };
+    EXPECT_NE(std::search(jpeg.begin(), jpeg.end(), std::begin(baseline), std::end(baseline)),
+        jpeg.end());
+    const Bitmap thumbnail = io::loadImage(MemorySource(jpeg, "thumbnail.jpg")).bitmap;
+    EXPECT_EQ(std::pair(thumbnail.width(), thumbnail.height()), thumbnailSize(64, 48));
 }
 
 TEST(LayerStream, PixelCompressionRequests) {

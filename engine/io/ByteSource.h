@@ -1,10 +1,12 @@
-// Random-access bytes of a project file or buffer, safe to read from several threads at once.
+// Random-access bytes of a file or a buffer, safe to read from several threads at once: what the
+// project reader and the image codecs read from.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ie {
 
@@ -18,8 +20,13 @@ public:
     virtual void readAt(std::int64_t offset, void* dst, std::size_t n) const = 0;
     /// The bytes themselves when they are in memory (no copy needed), else null.
     virtual const std::uint8_t* memory() const { return nullptr; }
-    /// Named in error messages.
+    /// Named in error messages; its extension tells formats without a signature apart.
     virtual std::string name() const = 0;
+    /// The file's path when the bytes are a file, else empty (for libraries that open paths).
+    virtual std::string path() const { return {}; }
+
+    /// Up to `n` bytes from the start (for signatures).
+    std::vector<std::uint8_t> head(std::size_t n) const;
 };
 
 /// A file opened read-only (others may read it at the same time).
@@ -34,6 +41,7 @@ public:
     std::int64_t size() const override { return m_size; }
     void readAt(std::int64_t offset, void* dst, std::size_t n) const override;
     std::string name() const override { return m_path; }
+    std::string path() const override { return m_path; }
 
 private:
     std::string m_path;

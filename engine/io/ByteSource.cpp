@@ -2,6 +2,7 @@
 
 #include "../imaging/Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,12 @@ namespace {
     throw Error("The project file \"" + name + "\" is truncated or damaged");
 }
 } // namespace
+
+std::vector<std::uint8_t> ByteSource::head(std::size_t n) const {
+    std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(n, std::uint64_t(size())));
+    readAt(0, bytes.data(), bytes.size());
+    return bytes;
+}
 
 FileSource::FileSource(const std::string& path)
     : m_path(path) {
