@@ -6,3 +6,5 @@ add_executable(bench_paint
 )
 target_include_directories(bench_paint PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(bench_paint PRIVATE vst_view benchmark::benchmark)
+find_package(OpenCV REQUIRED COMPONENTS core imgproc)
+target_link_libraries(bench_paint PRIVATE opencv_core opencv_imgproc)
