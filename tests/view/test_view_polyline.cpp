@@ -21,8 +21,8 @@ std::vector<QPointF> canvasPoints(const ie::PolylineLayer& p) {
 }
 
 bool passesThrough(const std::vector<QPointF>& points, QPointF q) {
-    return std::any_of(points.begin(), points.end(),
-        [q](QPointF p) { return QLineF(p, q).length() < 1e-6; });
+    return std::any_of(
+        points.begin(), points.end(), [q](QPointF p) { return QLineF(p, q).length() < 1e-6; });
 }
 
 // The largest turn between successive segments, in degrees, over points [from, to].
