@@ -5,7 +5,6 @@
 #include "WidgetBench.h"
 
 #include "document/Document.h"
-#include "io/ImageIO.h"
 #include "layers/ImageLayer.h"
 #include "proc/paint/BrushStroke.h"
 #include "proc/paint/FloodFill.h"
@@ -210,16 +209,14 @@ void BM_Heal300x300On24MP(benchmark::State& state) {
 }
 BENCHMARK(BM_Heal300x300On24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Colour flood fill of the 24-MP photo from its centre at tolerance 10 (26 of 255). With
-// VST_BENCH_SAMPLES set, the photo is also written there as fill.ppm for the OpenCV comparison.
+// Colour flood fill of the 24-MP photo from its centre at tolerance 10 (26 of 255 in every
+// channel from the seed's colour, 4-connected).
 void BM_FloodFill24MP(benchmark::State& state) {
     const ie::Bitmap& photo = layer(24);
-    if (const char* dir = std::getenv("VST_BENCH_SAMPLES"))
-        ie::io::saveImage(std::string(dir) + "/fill.ppm", photo);
     std::int64_t filled = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ie::Bitmap work = photo;
+        ie::Bitmap work = photo; // copy-on-write: the fill copies the strips it writes
         state.ResumeTiming();
         ie::proc::FloodFill fill;
         fill.color = { 255, 0, 0, 255 };
@@ -230,23 +227,22 @@ void BM_FloodFill24MP(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFill24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// OpenCV's floodFill on the same photo under the same rule (each channel within 26 of the seed's,
-// 4-connected, the region painted red). Its timing includes copying the photo, as ours includes
-// detaching the strips the fill writes.
-void BM_OpenCvColorFill24MP(benchmark::State& state) {
+// OpenCV's flood fill with the same rule on the same photo, writing the colour into a copy of the
+// image as ours does (the copy is counted: ours copies what it writes).
+void BM_OpenCvFloodFill24MP(benchmark::State& state) {
     const ie::Bitmap& photo = layer(24);
-    cv::Mat bgr(photo.height(), photo.width(), CV_8UC3);
+    cv::Mat rgb(photo.height(), photo.width(), CV_8UC3);
     for (int y = 0; y < photo.height(); ++y)
-        std::memcpy(bgr.ptr(y), photo.scanline(y), std::size_t(photo.width()) * 3);
+        std::memcpy(rgb.ptr(y), photo.scanline(y), std::size_t(photo.width()) * 3);
     int filled = 0;
     for (auto _ : state) {
-        cv::Mat work = bgr.clone();
+        cv::Mat work = rgb.clone();
         cv::Mat mask = cv::Mat::zeros(photo.height() + 2, photo.width() + 2, CV_8UC1);
-        filled = cv::floodFill(work, mask, { 3000, 2000 }, cv::Scalar(0, 0, 255), nullptr,
+        filled = cv::floodFill(work, mask, { 3000, 2000 }, cv::Scalar(255, 0, 0), nullptr,
             cv::Scalar::all(26), cv::Scalar::all(26), 4 | cv::FLOODFILL_FIXED_RANGE);
     }
     state.counters["filled_MP"] = filled / 1e6;
 }
-BENCHMARK(BM_OpenCvColorFill24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenCvFloodFill24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "imaging/BitmapOps.h"
 #include "imaging/Error.h"
+#include "imaging/Resample.h"
 #include "layers/Compositor.h"
 #include "layers/ImageLayer.h"
 #include "layers/LayerMerge.h"
@@ -212,19 +213,44 @@ bool clearCommand(ie::Document& doc) {
     return true;
 }
 
-int pasteAsLayer(ie::Document& doc, const ie::Bitmap& pixels, std::optional<QPoint> at) {
-    if (doc.layers().isEmpty() || pixels.isNull()) return -1;
-    ie::UndoTransaction step(doc, Translate("Paste"));
-    auto layer = std::make_unique<ie::ImageLayer>(pixels);
-    const ie::LayerStack& stack = doc.layers();
-    layer->x = at ? at->x() : std::floor((stack.canvasWidth() - pixels.width()) / 2.0);
-    layer->y = at ? at->y() : std::floor((stack.canvasHeight() - pixels.height()) / 2.0);
-    layer->name = layerKindName(*layer) + " " + QString::number(stack.count());
+namespace {
+
+// Adds `pixels` on top at (x, y) as the only selected layer, its format corrected (step `caption`).
+int addPastedLayer(
+    ie::Document& doc, ie::Bitmap pixels, double x, double y, const QString& caption) {
+    ie::UndoTransaction step(doc, caption);
+    auto layer = std::make_unique<ie::ImageLayer>(std::move(pixels));
+    layer->x = x;
+    layer->y = y;
+    layer->name = layerKindName(*layer) + " " + QString::number(doc.layers().count());
     const int index = doc.layers().add(std::move(layer));
     SelectNewLayer(doc);
     adjust::correctPixelFormatOfLayer(doc.layers(), index);
     step.commit();
     return index;
+}
+
+} // namespace
+
+int pasteAsLayer(ie::Document& doc, const ie::Bitmap& pixels, std::optional<QPoint> at) {
+    if (doc.layers().isEmpty() || pixels.isNull()) return -1;
+    const ie::LayerStack& stack = doc.layers();
+    return addPastedLayer(doc, pixels,
+        at ? at->x() : std::floor((stack.canvasWidth() - pixels.width()) / 2.0),
+        at ? at->y() : std::floor((stack.canvasHeight() - pixels.height()) / 2.0),
+        Translate("Paste"));
+}
+
+int pasteIntoSelection(ie::Document& doc, const ie::Bitmap& pixels) {
+    const ie::Rect box = doc.selection().bounds();
+    if (doc.layers().isEmpty() || pixels.isNull() || box.isEmpty()) return -1;
+    const double scale = std::min(double(box.w) / pixels.width(), double(box.h) / pixels.height());
+    const int w = std::clamp(int(std::lround(pixels.width() * scale)), 1, box.w);
+    const int h = std::clamp(int(std::lround(pixels.height() * scale)), 1, box.h);
+    ie::Bitmap fitted = ie::resample(pixels, w, h, ie::ResampleFilter::Lanczos3);
+    const int x = box.x + (box.w - w) / 2, y = box.y + (box.h - h) / 2;
+    maskAlpha(fitted, doc.selection(), x, y);
+    return addPastedLayer(doc, std::move(fitted), x, y, Translate("Paste Into Selection"));
 }
 
 bool fillCommand(ie::Document& doc, const FillRequest& request) {

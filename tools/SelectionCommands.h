@@ -77,6 +77,11 @@ bool clearCommand(ie::Document& doc);
 /// other layers keep every property, their tags included. Returns the new layer's index.
 int pasteAsLayer(ie::Document& doc, const ie::Bitmap& pixels, std::optional<QPoint> at = {});
 
+/// Adds `pixels` as a new image layer fitted inside the selection's bounds (proportions kept,
+/// centred) and made clear outside the selection's shape, selected and current (step "Paste Into
+/// Selection"). The selection is removed. Returns -1, changing nothing, without a selection.
+int pasteIntoSelection(ie::Document& doc, const ie::Bitmap& pixels);
+
 /// What the fill dialog asks for.
 struct FillRequest {
     enum class Kind { Color, Gradient, Alpha } kind = Kind::Color;

@@ -186,7 +186,10 @@ void TRovazEvaderurMainForm::updateClipboardCommands() {
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     for (const char* name : { "ActionCut", "ActionCopy", "ActionClear" })
         setControlEnabled(name, focused);
-    setControlEnabled("ActionPaste", focused && tools::clipboardHoldsImage(clip));
+    const bool image = tools::clipboardHoldsImage(clip);
+    setControlEnabled("ActionPaste", focused && image);
+    setControlEnabled("ActionPasteIntoSelection",
+        focused && image && view && !view->document().selection().isEmpty());
 }
 
 void TRovazEvaderurMainForm::disableUnbuiltCommands() {

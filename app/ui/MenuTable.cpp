@@ -42,6 +42,7 @@ Edit|Edit
 >Cut|ActionCut|Ctrl+X
 >Copy|ActionCopy|Ctrl+C
 >Paste|ActionPaste|Ctrl+V
+>Paste Into Selection|ActionPasteIntoSelection|
 >Clear|ActionClear|Del
 >Copy To New Layer|ActionCopyToNewLayer||hidden
 >Cut To New Layer|ActionCutToNewLayer||hidden

@@ -2,6 +2,7 @@
 
 #include "imaging/Error.h"
 #include "imaging/Parallel.h"
+#include "imaging/SpanFill.h"
 
 #include <QImage>
 #include <QPainter>
@@ -283,44 +284,36 @@ void Selection::selectMagicWand(
                     row[x] = similar(x, y) ? 255 : 0;
             }
         });
+        combine(shape, { 0, 0, w, h }, mode);
+        return;
+    }
+    std::vector<std::uint8_t*> maskRows(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        maskRows[std::size_t(y)] = shape.mutableScanline(y);
+    const auto fill = [&](const auto& rowTest) {
+        return spanFill(
+            w, h, sx, sy, Connectivity::Four, maskRows.data(), 255, rowTest, [](int, int, int) {});
+    };
+    SpanFillResult reached;
+    if (bpp == 3 && !alphaPlane) {
+        // The common photo: three bytes compared in place, no per-pixel branching on format.
+        const int s0 = seedBytes[0], s1 = seedBytes[1], s2 = seedBytes[2];
+        reached = fill([&](int y) {
+            // |v - s| <= tol as one unsigned comparison.
+            return [p = rows[std::size_t(y)], s0, s1, s2, span = unsigned(2 * tol), tol](int x) {
+                const std::uint8_t* q = p + x * 3;
+                return unsigned(q[0] - s0 + tol) <= span && unsigned(q[1] - s1 + tol) <= span
+                    && unsigned(q[2] - s2 + tol) <= span;
+            };
+        });
     } else {
-        // Scanline flood fill: each stack entry is a seed pixel whose run is filled at once.
-        const auto fill = [&](const auto& like) {
-            std::vector<std::pair<int, int>> stack { { sx, sy } };
-            while (!stack.empty()) {
-                auto [x, y] = stack.back();
-                stack.pop_back();
-                std::uint8_t* row = shape.mutableScanline(y);
-                if (row[x]) continue;
-                int l = x, r = x;
-                while (l > 0 && !row[l - 1] && like(l - 1, y))
-                    --l;
-                while (r < w - 1 && !row[r + 1] && like(r + 1, y))
-                    ++r;
-                std::memset(row + l, 255, std::size_t(r - l + 1));
-                for (int ny : { y - 1, y + 1 }) {
-                    if (ny < 0 || ny >= h) continue;
-                    const std::uint8_t* nrow = shape.scanline(ny);
-                    bool inRun = false;
-                    for (int nx = l; nx <= r; ++nx) {
-                        const bool ok = !nrow[nx] && like(nx, ny);
-                        if (ok && !inRun) stack.push_back({ nx, ny });
-                        inRun = ok;
-                    }
-                }
-            }
-        };
-        if (bpp == 3 && !alphaPlane) {
-            // The common photo: three bytes compared in place, no per-pixel branching on format.
-            const int s0 = seedBytes[0], s1 = seedBytes[1], s2 = seedBytes[2];
-            fill([&](int x, int y) {
-                const std::uint8_t* p = rows[std::size_t(y)] + x * 3;
-                return std::abs(p[0] - s0) <= tol && std::abs(p[1] - s1) <= tol
-                    && std::abs(p[2] - s2) <= tol;
-            });
-        } else {
-            fill(similar);
-        }
+        reached = fill([&](int y) { return [&similar, y](int x) { return similar(x, y); }; });
+    }
+    if (mode == SelectionMode::New && w == m_width && h == m_height) {
+        // The fill knows its bounds: the mask is taken as it is, without a scan for them.
+        m_mask = shape;
+        m_bounds = reached.bounds;
+        return;
     }
     combine(shape, { 0, 0, w, h }, mode);
 }

@@ -206,6 +206,8 @@ void Bitmap::fillRect(const Rect& area, Rgba color) {
                 const std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
                 row[x >> 3] = white ? (row[x >> 3] | bit) : (row[x >> 3] & std::uint8_t(~bit));
             }
+        } else if (bpp == 8) {
+            std::memset(row + r.x, px[0], std::size_t(r.w)); // masks: as fast as memory goes
         } else {
             const int n = bpp / 8;
             for (int x = r.x; x < r.right(); ++x)

@@ -3,6 +3,7 @@
 #include "Grips.h"
 #include "ImageView.h"
 #include "LayerGeometry.h"
+#include "PolylineCurve.h"
 #include "document/Document.h"
 #include "layers/LineLayer.h"
 #include "layers/PolylineLayer.h"
@@ -90,6 +91,15 @@ bool VectorLayerInteraction::mousePress(ImageView& view, const ToolEvent& event)
         if (m_editPoint >= 0) {
             m_pointEdit = std::make_unique<UndoTransaction>(
                 *view.document(), QStringLiteral("Edit Points"));
+            const auto& p = static_cast<const PolylineLayer&>(*view.document()->layers().current());
+            m_editStart.clear();
+            for (std::size_t i = 0; i < p.points.size(); ++i) {
+                const PointF c = p.canvasPoint(i);
+                m_editStart.emplace_back(c.x, c.y);
+            }
+            // Alt bends the point at once, so a click alone rounds the corner through it.
+            m_curving = event.modifiers & Qt::AltModifier;
+            if (m_curving) movePoint(view, m_editStart[std::size_t(m_editPoint)]);
             return true;
         }
     }
@@ -170,13 +180,14 @@ bool VectorLayerInteraction::enact(ImageView& view) {
 
 void VectorLayerInteraction::movePoint(ImageView& view, QPointF canvas) {
     auto* p = dynamic_cast<PolylineLayer*>(view.document()->layers().current());
-    if (!p || m_editPoint >= int(p->points.size())) return;
-    std::vector<QPointF> points;
-    for (std::size_t i = 0; i < p->points.size(); ++i) {
-        const PointF c = p->canvasPoint(i);
-        points.emplace_back(c.x, c.y);
-    }
-    points[std::size_t(m_editPoint)] = canvas;
+    if (!p || m_editPoint >= int(m_editStart.size())) return;
+    // Always from the points as they were at the press: a curve is remade on every move.
+    const auto i = std::size_t(m_editPoint);
+    std::vector<QPointF> points = m_editStart;
+    if (m_curving)
+        points = curvePoint(m_editStart, i, canvas, p->closed);
+    else
+        points[i] = canvas;
     placePolyline(*p, points);
     view.update();
 }

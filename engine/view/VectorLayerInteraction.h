@@ -19,8 +19,9 @@ class PolylineLayer;
 /// release, a click without a drag makes a layer of a default size. A press on a selected layer of
 /// the kind, or on the current one's grips, moves or resizes it instead. Polylines: each click
 /// adds a point and Enter, a double click or enact() ends it ("click"), or a drag draws it
-/// ("freehand"); the points of the current polyline can be dragged. Each new layer is one undo
-/// step "Add Layer" and becomes the current, only selected layer; newLayer is emitted for it.
+/// ("freehand"); the points of the current polyline can be dragged, and with Alt a point becomes
+/// a curve through where it is dragged. Each new layer is one undo step "Add Layer" and becomes
+/// the current, only selected layer; newLayer is emitted for it.
 class VectorLayerInteraction : public Interaction {
 public:
     enum class Mode { Box, Line, ClickPolyline, FreehandPolyline };
@@ -67,6 +68,8 @@ private:
     bool m_delegating = false;
     bool m_dragging = false;
     int m_editPoint = -1; // point of the current polyline being dragged
+    bool m_curving = false; // the dragged point is being turned into a curve (Alt)
+    std::vector<QPointF> m_editStart; // canvas points of the polyline at the press
     std::unique_ptr<UndoTransaction> m_pointEdit;
     QPointF m_start, m_current; // canvas
     std::vector<QPointF> m_points; // canvas

@@ -20,6 +20,7 @@ target_sources(vst_view PRIVATE
     ${CMAKE_SOURCE_DIR}/engine/view/SelectionInteraction.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/SelectionOutline.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/Snapping.cpp
+    ${CMAKE_SOURCE_DIR}/engine/view/PolylineCurve.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/VectorLayerInteraction.cpp
     ${CMAKE_SOURCE_DIR}/engine/view/TextEditor.cpp
 )

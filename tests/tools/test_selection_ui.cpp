@@ -136,6 +136,36 @@ TEST_F(SelectionUiTest, AnImageCopiedInAnotherProgramPastesAsANewLayer) {
     EXPECT_EQ(doc().layers().layer(1).x, 130); // centred
 }
 
+TEST_F(SelectionUiTest, PasteIntoSelectionFitsTheImageInsideAndMasksItToTheShape) {
+    QImage outside(40, 20, QImage::Format_RGB32); // 2:1, to be fitted into a 60 x 60 circle
+    outside.fill(QColor(10, 200, 30));
+    QGuiApplication::clipboard()->setImage(outside);
+    QCoreApplication::processEvents();
+    form->UpdateButtonStatus();
+    EXPECT_FALSE(action("ActionPasteIntoSelection")->isEnabled()) << "nothing selected";
+    doc().selection().selectEllipse({ 100, 50, 60, 60 });
+    const ie::Selection before = doc().selection();
+    trigger("ActionPasteIntoSelection");
+    ASSERT_EQ(doc().layers().count(), 2);
+    const ie::Layer& layer = doc().layers().layer(1);
+    EXPECT_EQ(layer.x, 100);
+    EXPECT_EQ(layer.y, 65) << "proportions kept, centred in the selection's bounds";
+    const ie::Bitmap& pasted = layerPixels(1);
+    ASSERT_EQ(pasted.width(), 60);
+    ASSERT_EQ(pasted.height(), 30);
+    const ie::Rgba middle = pasted.pixel(30, 15);
+    EXPECT_EQ(middle, (ie::Rgba { 10, 200, 30, 255 }));
+    EXPECT_EQ(pasted.pixel(0, 0).a, 0) << "outside the circle";
+    EXPECT_EQ(pasted.pixel(59, 29).a, 0);
+    EXPECT_TRUE(layer.selected);
+    EXPECT_TRUE(doc().selection().isEmpty());
+    ASSERT_EQ(doc().undoStack().undoCount(), 1);
+    EXPECT_EQ(doc().undoStack().undoCaption(0), "Paste Into Selection");
+    trigger("ActionUndo");
+    EXPECT_EQ(doc().layers().count(), 1);
+    EXPECT_TRUE(doc().selection() == before);
+}
+
 TEST_F(SelectionUiTest, CutLeavesAClearHoleAndTheClipboardHoldsThePixels) {
     doc().layers().setCurrentIndex(0);
     doc().selection().selectRect({ 0, 0, 10, 10 });

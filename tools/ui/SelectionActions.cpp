@@ -65,6 +65,7 @@ TSelectionActions::TSelectionActions(QWidget* window, SelectionContext context)
     connectAction("ActionCopy", [this] { ActionCopyExecute(); });
     connectAction("ActionCut", [this] { ActionCutExecute(); });
     connectAction("ActionPaste", [this] { ActionPasteExecute(); });
+    connectAction("ActionPasteIntoSelection", [this] { ActionPasteIntoSelectionExecute(); });
     connectAction("ActionClear", [this] { ActionClearExecute(); });
     connectAction("ActionCopyToNewLayer", [this] { ActionCopyToNewLayerExecute(false); });
     connectAction("ActionCutToNewLayer", [this] { ActionCopyToNewLayerExecute(true); });
@@ -156,17 +157,34 @@ void TSelectionActions::ActionCutExecute() {
     run([](ie::Document& d) { return eraseSelectedPixels(d, Translate("Cut")); });
 }
 
-void TSelectionActions::ActionPasteExecute() {
-    if (!m_ctx.tabs.ActiveImageEnView()) return;
+std::optional<ClipboardImage> TSelectionActions::clipboardForPaste() {
+    if (!m_ctx.tabs.ActiveImageEnView()) return std::nullopt;
     ClipboardImage clip;
     try {
         clip = imageFromClipboard();
     } catch (const ie::Error& e) {
-        return showFailure(e);
+        showFailure(e);
+        return std::nullopt;
     }
-    if (clip.pixels.isNull()) return;
+    if (clip.pixels.isNull()) return std::nullopt;
+    return clip;
+}
+
+void TSelectionActions::ActionPasteExecute() {
+    const auto clip = clipboardForPaste();
+    if (!clip) return;
     m_ctx.tools.btnToolClick(Tool::Cursor);
-    run([&clip](ie::Document& d) { return pasteAsLayer(d, clip.pixels, clip.origin) >= 0; });
+    run([&clip](ie::Document& d) { return pasteAsLayer(d, clip->pixels, clip->origin) >= 0; });
+}
+
+void TSelectionActions::ActionPasteIntoSelectionExecute() {
+    project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
+    if (!view || view->document().selection().isEmpty()) return;
+    const auto clip = clipboardForPaste();
+    if (!clip) return;
+    // The tool changes after the paste: leaving the Select tool may drop the selection it needs.
+    run([&clip](ie::Document& d) { return pasteIntoSelection(d, clip->pixels) >= 0; });
+    m_ctx.tools.btnToolClick(Tool::Cursor);
 }
 
 void TSelectionActions::ActionClearExecute() {

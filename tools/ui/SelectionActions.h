@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/OptionFields.h"
+#include "tools/ui/ClipboardImage.h"
 #include "tools/ui/ColorButton.h"
 
 #include <QObject>
@@ -54,6 +55,7 @@ public:
     void ActionCopyExecute();
     void ActionCutExecute();
     void ActionPasteExecute();
+    void ActionPasteIntoSelectionExecute();
     void ActionClearExecute();
     void ActionCopyToNewLayerExecute(bool cut);
     void ActionFillExecute();
@@ -76,6 +78,9 @@ private:
     /// Runs `command` on the active document; a change refreshes the view and the lists.
     bool run(const std::function<bool(ie::Document&)>& command);
     void refresh(project::VariantView& view);
+    /// The clipboard's image for the paste commands; none when there is no view or no readable
+    /// image (a failure to read it is shown).
+    std::optional<ClipboardImage> clipboardForPaste();
 
     QWidget* m_window;
     SelectionContext m_ctx;

@@ -1,5 +1,6 @@
 #include "proc/paint/FloodFill.h"
 
+#include "imaging/SpanFill.h"
 #include "proc/MaskBlend.h"
 
 #include <algorithm>
@@ -15,47 +16,61 @@ bool near(Rgba a, Rgba b, int tolerance) {
         && std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
-// Marks the reachable pixels of `area` in `reached` (area-sized) by scanline spans.
-std::int64_t markArea(const Bitmap& image, const Rect& area, int sx, int sy, int tolerance,
-    std::vector<std::uint8_t>& reached) {
+struct Run {
+    int y, l, r; // inclusive
+};
+
+// The runs of `area` connected to (sx, sy) whose colours are near the seed's.
+std::vector<Run> reachedRuns(const Bitmap& image, const Rect& area, int sx, int sy, int tolerance) {
     const Rgba seed = image.pixel(sx, sy);
-    const auto at = [&](int x, int y) -> std::uint8_t& {
-        return reached[std::size_t(y - area.y) * area.w + std::size_t(x - area.x)];
+    std::vector<std::uint8_t> reached(std::size_t(area.w) * std::size_t(area.h), 0);
+    std::vector<std::uint8_t*> maskRows(static_cast<std::size_t>(area.h));
+    for (int y = 0; y < area.h; ++y)
+        maskRows[std::size_t(y)] = reached.data() + std::size_t(y) * std::size_t(area.w);
+    std::vector<Run> runs;
+    const auto fill = [&](const auto& rowTest) {
+        spanFill(area.w, area.h, sx - area.x, sy - area.y, Connectivity::Four, maskRows.data(), 1,
+            rowTest, [&](int y, int l, int r) {
+                runs.push_back({ y + area.y, l + area.x, r + area.x });
+            });
     };
-    // RGB rows are read directly: the generic pixel accessor dominates a fill of a large image.
-    const bool rgb = image.pixelFormat() == PixelFormat::Rgb24 && !image.hasAlphaPlane();
-    const auto colorAt = [&](int x, int y) {
-        if (!rgb) return image.pixel(x, y);
-        const std::uint8_t* p = image.scanline(y) + std::size_t(x) * 3;
-        return Rgba { p[0], p[1], p[2], 255 };
-    };
-    const auto fits
-        = [&](int x, int y) { return !at(x, y) && near(colorAt(x, y), seed, tolerance); };
-    std::int64_t count = 0;
-    std::vector<std::pair<int, int>> stack { { sx, sy } };
-    while (!stack.empty()) {
-        auto [x, y] = stack.back();
-        stack.pop_back();
-        if (!fits(x, y)) continue;
-        int l = x, r = x;
-        while (l > area.x && fits(l - 1, y))
-            --l;
-        while (r + 1 < area.right() && fits(r + 1, y))
-            ++r;
-        for (int i = l; i <= r; ++i)
-            at(i, y) = 1;
-        count += r - l + 1;
-        for (int ny : { y - 1, y + 1 }) {
-            if (ny < area.y || ny >= area.bottom()) continue;
-            bool open = false; // one push per run of candidates
-            for (int i = l; i <= r; ++i) {
-                const bool ok = fits(i, ny);
-                if (ok && !open) stack.emplace_back(i, ny);
-                open = ok;
-            }
-        }
+    if (image.pixelFormat() == PixelFormat::Rgb24 && !image.hasAlphaPlane()) {
+        // RGB rows are read directly: the generic pixel accessor dominates a large fill.
+        fill([&](int y) {
+            return [p = image.scanline(y + area.y) + std::size_t(area.x) * 3, seed, tolerance](
+                       int x) {
+                const std::uint8_t* q = p + std::size_t(x) * 3;
+                return std::abs(q[0] - seed.r) <= tolerance && std::abs(q[1] - seed.g) <= tolerance
+                    && std::abs(q[2] - seed.b) <= tolerance;
+            };
+        });
+    } else {
+        fill([&](int y) {
+            return [&, y](int x) {
+                return near(image.pixel(x + area.x, y + area.y), seed, tolerance);
+            };
+        });
     }
-    return count;
+    return runs;
+}
+
+// Gives a run its fill: the colour, or only the opacity for an alpha fill.
+void paintRun(Bitmap& b, const Run& run, const FloodFill& fill) {
+    if (b.pixelFormat() == PixelFormat::Rgb24 && !b.hasAlphaPlane() && !fill.alphaOnly) {
+        std::uint8_t* p = b.mutableScanline(run.y) + std::size_t(run.l) * 3;
+        for (int x = run.l; x <= run.r; ++x, p += 3)
+            p[0] = fill.color.r, p[1] = fill.color.g, p[2] = fill.color.b;
+        return;
+    }
+    for (int x = run.l; x <= run.r; ++x) {
+        Rgba c = fill.color;
+        if (fill.alphaOnly) {
+            c = b.pixel(x, run.y);
+            c.a = fill.alpha;
+        }
+        b.setPixel(x, run.y, c);
+        if (b.hasAlphaPlane()) b.mutableAlphaLine(run.y)[x] = c.a;
+    }
 }
 
 } // namespace
@@ -67,28 +82,14 @@ std::int64_t floodFill(
     if (selection && !selection->isEmpty() && selection->at(x, y) == 0) return 0;
     if (fill.alphaOnly && image.pixelFormat() != PixelFormat::Rgba32 && !image.hasAlphaPlane())
         image.addAlphaPlane(255);
-    std::vector<std::uint8_t> reached(std::size_t(area.w) * std::size_t(area.h), 0);
-    const std::int64_t count
-        = markArea(image, area, x, y, std::clamp(fill.tolerance, 0, 255), reached);
-    editSelected(image, selection, [&](Bitmap& b, Rect r) {
-        for (int py = r.y; py < r.bottom(); ++py)
-            for (int px = r.x; px < r.right(); ++px) {
-                if (!reached[std::size_t(py - area.y) * area.w + std::size_t(px - area.x)])
-                    continue;
-                if (b.pixelFormat() == PixelFormat::Rgb24 && !b.hasAlphaPlane()
-                    && !fill.alphaOnly) {
-                    std::uint8_t* p = b.mutableScanline(py) + std::size_t(px) * 3;
-                    p[0] = fill.color.r, p[1] = fill.color.g, p[2] = fill.color.b;
-                    continue;
-                }
-                Rgba c = fill.color;
-                if (fill.alphaOnly) {
-                    c = b.pixel(px, py);
-                    c.a = fill.alpha;
-                }
-                b.setPixel(px, py, c);
-                if (b.hasAlphaPlane()) b.mutableAlphaLine(py)[px] = c.a;
-            }
+    const std::vector<Run> runs
+        = reachedRuns(image, area, x, y, std::clamp(fill.tolerance, 0, 255));
+    std::int64_t count = 0;
+    for (const Run& run : runs)
+        count += run.r - run.l + 1;
+    editSelected(image, selection, [&](Bitmap& b, Rect) {
+        for (const Run& run : runs)
+            paintRun(b, run, fill);
     });
     return count;
 }

@@ -69,6 +69,30 @@ TEST(Selection, MagicWandFollowsToleranceAndContiguity) {
     EXPECT_EQ(s.bounds(), (Rect { 0, 0, 20, 10 }));
 }
 
+TEST(Selection, MagicWandOnNoiseMatchesItsMaskAndBoundsInEveryFormat) {
+    // A noisy picture gives ragged areas; the bounds the fill reports must be the mask's.
+    Bitmap rgb(61, 37, PixelFormat::Rgb24);
+    std::uint32_t state = 7;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const auto v = std::uint8_t(state >> 24);
+            rgb.setPixel(x, y, { v, std::uint8_t(v / 2), 90, 255 });
+        }
+    Bitmap rgba = rgb;
+    rgba.addAlphaPlane(255);
+    for (const Bitmap* img : { &rgb, &rgba })
+        for (int seed : { 0, 500, 1200, 2256 }) {
+            const int x = seed % 61, y = seed / 61;
+            Selection wand(61, 37);
+            wand.selectMagicWand(*img, x, y, 30);
+            Selection rescanned(61, 37);
+            rescanned.selectMask(wand.mask());
+            EXPECT_TRUE(wand == rescanned) << x << "," << y;
+            EXPECT_EQ(wand.at(x, y), 255);
+        }
+}
+
 TEST(Selection, FeatherSoftensAndBorderKeepsABand) {
     Selection s(60, 60);
     s.selectRect({ 20, 20, 20, 20 });
