@@ -87,7 +87,7 @@ void BM_PanelOpen100Layers(benchmark::State& state) {
 BENCHMARK(BM_PanelOpen100Layers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // zoom 0 means fit. A 24-MP layer with a soft shadow and an inner glow is moved by one pixel
-// per frame over a 24-MP background.
+// per frame over a 24-MP background (shadow and outer glow are one effect: a layer has either).
 void BM_DragLayerWithEffects24MP(benchmark::State& state) {
     auto doc = layeredDocument(1, 6000, 4000, 6000, 4000);
     ie::Bitmap px = vst::bench::photoLike(6000, 4000);
@@ -110,21 +110,30 @@ void BM_DragLayerWithEffects24MP(benchmark::State& state) {
         view.setZoom(double(state.range(0)));
     view.renderNow();
     int direction = 1;
-    for (auto _ : state) {
+    const auto step = [&] {
         moved->x += direction;
         direction = -direction;
         view.updateOverlays();
         view.renderNow();
-    }
+    };
+    // The drag's first steps (what its start costs) are not the steady rate measured.
+    for (int i = 0; i < state.range(1); ++i)
+        step();
+    for (auto _ : state)
+        step();
     state.counters["fps"]
         = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+// Args: zoom, steps before the measured ones.
 BENCHMARK(BM_DragLayerWithEffects24MP)
-    ->Arg(0)
-    ->Arg(100)
+    ->Args({ 0, 0 })
+    ->Args({ 100, 0 })
+    ->Args({ 0, 2 })
+    ->Args({ 100, 2 })
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime() // all threads: on a loaded machine, what a frame costs
     ->UseRealTime()
-    ->Iterations(6);
+    ->Iterations(60);
 
 // The opacity edit of the panel on the top layer of 10 24-MP layers; each step repaints at fit.
 void BM_OpacityDrag10Layers24MP(benchmark::State& state) {
@@ -135,12 +144,23 @@ void BM_OpacityDrag10Layers24MP(benchmark::State& state) {
     w.form->layers().refresh();
     QSpinBox* opacity = w.form->layers().panel().edOpacity;
     int value = 50;
-    for (auto _ : state) {
+    const auto step = [&] {
         opacity->setValue(value);
         value = value == 50 ? 51 : 50;
         w.view->imageView()->renderNow();
-    }
+    };
+    // Arg: the drag's first steps, not measured.
+    for (int i = 0; i < state.range(0); ++i)
+        step();
+    for (auto _ : state)
+        step();
 }
-BENCHMARK(BM_OpacityDrag10Layers24MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OpacityDrag10Layers24MP)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(10);
 
 } // namespace

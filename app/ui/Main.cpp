@@ -171,7 +171,9 @@ void TRovazEvaderurMainForm::buildLayersPanel() {
             [this] { UpdateButtonStatus(); }, [this](bool only) { UpdateStatusCaption(only); } },
         [this] { m_rightPanel->history().AddPropsEditedRecordToHistory(); },
         [this] { m_rightPanel->UpdateHistoryList(); },
-        [this](const QString& n) { return action(n); }, m_folders.samples
+        [this](const QString& n) { return action(n); }, m_folders.samples,
+        [this] { return m_tools->activeTool(); },
+        [this](tools::Tool t) { m_tools->btnToolClick(t); }, [this] { m_tools->endTextEditor(); }
     };
     m_layers = new tools::TLayersController(m_rightPanel->layersArea(), context);
     m_layers->setParent(this);

@@ -26,11 +26,20 @@ void boxLine(std::uint8_t* line, int n, int stride, int k, std::vector<int>& tmp
     }
 }
 
+// Half-width of each of the three box passes.
+int halfWidth(double radius) {
+    return std::max(1, static_cast<int>(std::lround(radius / 2)));
+}
+
 } // namespace
+
+int blurSupport(double radius) {
+    return radius < 0.5 ? 0 : 3 * halfWidth(radius);
+}
 
 void blurAlpha(std::vector<std::uint8_t>& plane, int width, int height, double radius) {
     if (radius < 0.5 || width <= 0 || height <= 0) return;
-    const int k = std::max(1, static_cast<int>(std::lround(radius / 2)));
+    const int k = halfWidth(radius);
     parallelFor(0, height, [&](int y0, int y1) {
         std::vector<int> tmp;
         for (int y = y0; y < y1; ++y)

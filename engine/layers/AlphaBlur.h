@@ -10,4 +10,8 @@ namespace ie {
 /// edge spreads over about `radius` pixels on either side. radius < 0.5 leaves it as it is.
 void blurAlpha(std::vector<std::uint8_t>& plane, int width, int height, double radius);
 
+/// How far blurAlpha with `radius` carries a value: every output further than this from all
+/// non-zero inputs stays 0, and every output depends only on inputs this near.
+int blurSupport(double radius);
+
 } // namespace ie

@@ -10,6 +10,8 @@
 
 namespace ie {
 
+class CompositeCache;
+
 /// How a composite is made.
 struct CompositeOptions {
     /// true: an Rgb24 result with an alpha plane, transparent where no layer covers;
@@ -24,6 +26,9 @@ struct CompositeOptions {
     /// Indices of the layers to draw (masks of drawn layers are applied even when not listed);
     /// empty means every layer. Hidden layers are never drawn.
     std::vector<int> layers;
+    /// What repeated composites of one view keep between calls (not owned; null: nothing is
+    /// kept). The result is the same with or without it; one cache serves one thread.
+    CompositeCache* cache = nullptr;
 };
 
 /// Composites the canvas rectangle (srcX, srcY, srcW, srcH), in canvas pixels, into a

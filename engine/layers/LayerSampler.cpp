@@ -61,23 +61,62 @@ PixelBox OutputMapping::pixelsOf(double x, double y, double w, double h) const {
         centreFloor((x + w - originX) / stepX), centreFloor((y + h - originY) / stepY) };
 }
 
+namespace {
+
+// The layer box's rotation centre and the cosine and sine of its rotation.
+struct BoxFrame {
+    double cx, cy, cs, sn;
+};
+
+BoxFrame frameOf(const Layer& layer, double x, double y) {
+    const double rad = layer.rotation * std::numbers::pi / 180;
+    return { x + layer.rotationCenterX * layer.width, y + layer.rotationCenterY * layer.height,
+        std::cos(rad), std::sin(rad) };
+}
+
+} // namespace
+
+PixelBox LayerSampler::boxSpan(const Layer& layer, double x, double y, const OutputMapping& m) {
+    if (!(layer.width > 0 && layer.height > 0)) return {};
+    const double w = layer.width, h = layer.height;
+    const BoxFrame f = frameOf(layer, x, y);
+    // The box's corners on the output give the span.
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const auto& [bx, by] : { std::pair { 0.0, 0.0 }, { w, 0.0 }, { 0.0, h }, { w, h } }) {
+        const double rx = bx - layer.rotationCenterX * w, ry = by - layer.rotationCenterY * h;
+        const double px = f.cx + f.cs * rx + f.sn * ry, py = f.cy - f.sn * rx + f.cs * ry;
+        const double ox = (px - m.originX) / m.stepX, oy = (py - m.originY) / m.stepY;
+        minX = std::min(minX, ox), maxX = std::max(maxX, ox);
+        minY = std::min(minY, oy), maxY = std::max(maxY, oy);
+    }
+    return { centreFloor(minX), centreFloor(minY), centreFloor(maxX), centreFloor(maxY) };
+}
+
 LayerSampler::LayerSampler(
-    const Layer& layer, const OutputMapping& m, const PixelBox& region, ResampleFilter filter) {
+    const Layer& layer, const OutputMapping& m, const PixelBox& region, ResampleFilter filter)
+    : LayerSampler(layer, layer.x, layer.y, m, filter) {
+    prepare(region);
+}
+
+LayerSampler::LayerSampler(
+    const Layer& layer, double x, double y, const OutputMapping& m, ResampleFilter filter)
+    : m_filter(filter) {
     if (!(layer.width > 0 && layer.height > 0)) return;
     m_pixels = pixelsOf(layer, 1 / m.stepX, 1 / m.stepY);
     if (m_pixels.isNull()) return;
+    m_ownPixels = layer.kind() != LayerKind::Image
+        || !m_pixels.colorPlane().sharesStripWith(
+            static_cast<const ImageLayer&>(layer).bitmap.colorPlane(), 0);
     const double w = layer.width, h = layer.height;
     const double sw = m_pixels.width(), sh = m_pixels.height();
-    const double rad = layer.rotation * std::numbers::pi / 180;
-    const double cs = std::cos(rad), sn = std::sin(rad);
-    const double cx = layer.x + layer.rotationCenterX * w, cy = layer.y + layer.rotationCenterY * h;
+    const BoxFrame f = frameOf(layer, x, y);
     const bool flipH = layer.flip & kFlipHorizontal, flipV = layer.flip & kFlipVertical;
 
     // Output (X, Y) -> canvas -> box (rotation undone about the centre, flips) -> pixels.
     auto toPixel = [&](double X, double Y) {
-        const double dx = m.originX + X * m.stepX - cx, dy = m.originY + Y * m.stepY - cy;
-        double lu = cs * dx - sn * dy + layer.rotationCenterX * w;
-        double lv = sn * dx + cs * dy + layer.rotationCenterY * h;
+        const double dx = m.originX + X * m.stepX - f.cx, dy = m.originY + Y * m.stepY - f.cy;
+        double lu = f.cs * dx - f.sn * dy + layer.rotationCenterX * w;
+        double lv = f.sn * dx + f.cs * dy + layer.rotationCenterY * h;
         if (flipH) lu = w - lu;
         if (flipV) lv = h - lv;
         return std::pair { lu * sw / w, lv * sh / h };
@@ -88,61 +127,70 @@ LayerSampler::LayerSampler(
     m_a = u1 - u0, m_b = u2 - u0, m_c = u0;
     m_d = v1 - v0, m_e = v2 - v0, m_f = v0;
 
-    // The box's corners on the output give the span.
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const auto& [bx, by] : { std::pair { 0.0, 0.0 }, { w, 0.0 }, { 0.0, h }, { w, h } }) {
-        const double rx = bx - layer.rotationCenterX * w, ry = by - layer.rotationCenterY * h;
-        const double px = cx + cs * rx + sn * ry, py = cy - sn * rx + cs * ry;
-        const double ox = (px - m.originX) / m.stepX, oy = (py - m.originY) / m.stepY;
-        minX = std::min(minX, ox), maxX = std::max(maxX, ox);
-        minY = std::min(minY, oy), maxY = std::max(maxY, oy);
-    }
-    PixelBox span { centreFloor(minX), centreFloor(minY), centreFloor(maxX), centreFloor(maxY) };
-    span = span.intersected(region);
-    if (span.isEmpty()) return;
-
+    // How the layer is read is decided on its whole box, so that every region reads a pixel
+    // the same way.
+    m_full = boxSpan(layer, x, y, m);
     const double eps = 1e-9;
     const bool axisAligned = std::abs(m_b) < eps && std::abs(m_d) < eps;
-    const bool unit = axisAligned && std::abs(m_a - 1) * span.width() < 0.5
-        && std::abs(m_e - 1) * span.height() < 0.5;
-    if (unit)
-        prepareDirect(span);
-    else if (axisAligned)
-        prepareScaled(span, filter);
-    else {
-        // Rotated: reduce strongly shrunk pixels first so bilinear reading does not alias.
-        const double step = std::max(std::hypot(m_a, m_d), std::hypot(m_b, m_e));
-        if (step > 2) {
-            const int rw = std::max(1, int(std::lround(sw / step)));
-            const int rh = std::max(1, int(std::lround(sh / step)));
-            const double kx = rw / sw, ky = rh / sh;
-            m_pixels = resample(m_pixels, rw, rh, filter);
-            m_a *= kx, m_b *= kx, m_c *= kx;
-            m_d *= ky, m_e *= ky, m_f *= ky;
-        }
-        m_span = span;
+    const bool unit = axisAligned && std::abs(m_a - 1) * m_full.width() < 0.5
+        && std::abs(m_e - 1) * m_full.height() < 0.5;
+    m_how = unit ? How::Direct : axisAligned ? How::Scaled : How::Rotated;
+}
+
+void LayerSampler::prepare(const PixelBox& region) {
+    const PixelBox span = m_full.intersected(region);
+    if (m_pixels.isNull() || span.isEmpty()) return;
+    switch (m_how) {
+    case How::Direct:
+        prepareDirect(span, m_full);
+        break;
+    case How::Scaled:
+        prepareScaled(span);
+        break;
+    case How::Rotated:
+        prepareRotated(span);
+        break;
+    case How::Nothing:
+        break;
     }
 }
 
-void LayerSampler::prepareDirect(const PixelBox& span) {
+void LayerSampler::prepareRotated(const PixelBox& span) {
+    // Reduce strongly shrunk pixels first so bilinear reading does not alias.
+    const double step = std::max(std::hypot(m_a, m_d), std::hypot(m_b, m_e));
+    if (step > 2) {
+        const double sw = m_pixels.width(), sh = m_pixels.height();
+        const int rw = std::max(1, int(std::lround(sw / step)));
+        const int rh = std::max(1, int(std::lround(sh / step)));
+        const double kx = rw / sw, ky = rh / sh;
+        m_pixels = resample(m_pixels, rw, rh, m_filter);
+        m_ownPixels = true;
+        m_a *= kx, m_b *= kx, m_c *= kx;
+        m_d *= ky, m_e *= ky, m_f *= ky;
+    }
+    m_span = span;
+}
+
+void LayerSampler::prepareDirect(const PixelBox& span, const PixelBox& full) {
     m_direct = true;
-    m_offX = static_cast<int>(std::floor(m_a * (span.x0 + 0.5) + m_c + 1e-7)) - span.x0;
-    m_offY = static_cast<int>(std::floor(m_e * (span.y0 + 0.5) + m_f + 1e-7)) - span.y0;
+    m_offX = static_cast<int>(std::floor(m_a * (full.x0 + 0.5) + m_c + 1e-7)) - full.x0;
+    m_offY = static_cast<int>(std::floor(m_e * (full.y0 + 0.5) + m_f + 1e-7)) - full.y0;
     m_span = span.intersected(
         { -m_offX, -m_offY, m_pixels.width() - m_offX, m_pixels.height() - m_offY });
 }
 
-void LayerSampler::prepareScaled(const PixelBox& span, ResampleFilter filter) {
+void LayerSampler::prepareScaled(const PixelBox& span) {
     // Resample exactly the covered output pixels, then read them directly.
     const double uA = m_a * span.x0 + m_c, uB = m_a * span.x1 + m_c;
     const double vA = m_e * span.y0 + m_f, vB = m_e * span.y1 + m_f;
     Bitmap scaled(span.width(), span.height(), m_pixels.pixelFormat());
     if (m_pixels.hasAlphaPlane()) scaled.addAlphaPlane();
     resampleInto(m_pixels, std::min(uA, uB), std::min(vA, vB), std::abs(uB - uA), std::abs(vB - vA),
-        scaled, filter);
+        scaled, m_filter);
     if (m_a < 0) flipHorizontal(scaled);
     if (m_e < 0) flipVertical(scaled);
     m_pixels = std::move(scaled);
+    m_ownPixels = true;
     m_direct = true;
     m_offX = -span.x0;
     m_offY = -span.y0;

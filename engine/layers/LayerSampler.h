@@ -22,6 +22,7 @@ struct PixelBox {
     PixelBox expanded(int margin) const {
         return { x0 - margin, y0 - margin, x1 + margin, y1 + margin };
     }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
 /// Where output pixels lie on the canvas: output pixel (i, j) covers canvas
@@ -39,9 +40,26 @@ public:
     /// Prepares `layer` for the output pixels in `region`; `filter` scales image layers.
     LayerSampler(const Layer& layer, const OutputMapping& mapping, const PixelBox& region,
         ResampleFilter filter);
+    /// The layer with its box placed at canvas position (x, y) instead of its own, not yet
+    /// prepared for any region: call prepare() before reading.
+    LayerSampler(const Layer& layer, double x, double y, const OutputMapping& mapping,
+        ResampleFilter filter);
+    /// Prepares the output pixels in `region` (once).
+    void prepare(const PixelBox& region);
+
+    /// The output pixels the layer's box covers when placed at (x, y), whatever the region.
+    static PixelBox boxSpan(const Layer& layer, double x, double y, const OutputMapping& mapping);
 
     /// The output pixels the layer can cover (inside the region); empty when it covers none.
     const PixelBox& span() const { return m_span; }
+    /// The output pixels of the layer's whole box.
+    const PixelBox& fullSpan() const { return m_full; }
+    /// True when the pixels were resampled for exactly the region's part of the layer, so that
+    /// another region may give its shared pixels slightly different values; false when every
+    /// pixel's value depends only on the layer and the mapping.
+    bool resamplesRegion() const { return m_how == How::Scaled; }
+    /// Bytes of pixels held that the layer itself does not share.
+    std::size_t ownBytes() const { return m_ownPixels ? m_pixels.memoryBytes() : 0; }
 
     /// Colour and alpha of a run of output pixels. Pixel k of the run has its colour at
     /// rgb + k * rgbStep and its alpha at alpha[k * alphaStep], or 255 when alpha is null.
@@ -59,8 +77,9 @@ public:
         int y, int x0, int x1, std::uint8_t* out, std::vector<std::uint8_t>& scratch) const;
 
 private:
-    void prepareDirect(const PixelBox& span);
-    void prepareScaled(const PixelBox& span, ResampleFilter filter);
+    void prepareDirect(const PixelBox& span, const PixelBox& full);
+    void prepareScaled(const PixelBox& span);
+    void prepareRotated(const PixelBox& span);
     void sampleBilinear(int y, int x0, int x1, std::uint8_t* out) const;
 
     Bitmap m_pixels; ///< Rgb24 (optionally with an alpha plane) or Rgba32
@@ -68,6 +87,10 @@ private:
     bool m_direct = false; ///< pixel (i, j) = m_pixels(i + m_offX, j + m_offY)
     int m_offX = 0, m_offY = 0;
     PixelBox m_span;
+    PixelBox m_full; ///< the output pixels of the whole box
+    enum class How { Nothing, Direct, Scaled, Rotated } m_how = How::Nothing;
+    ResampleFilter m_filter = ResampleFilter::Bilinear;
+    bool m_ownPixels = false;
 };
 
 } // namespace ie

@@ -24,6 +24,9 @@ public:
     std::uint64_t renderVersion() const { return m_cache.version; }
     /// Drops the cached image so that the next rendered() redraws.
     void invalidate() const { m_cache.drawn.reset(); }
+    /// True when `other` (a layer of any kind) would be drawn with the same pixels as this one;
+    /// placement, blending and effects are not compared.
+    bool looksLike(const VectorLayer& other) const;
 
 protected:
     VectorLayer() = default;
@@ -38,8 +41,6 @@ protected:
     virtual bool sameKindLook(const VectorLayer& drawn) const = 0;
 
 private:
-    bool looksLike(const VectorLayer& drawn) const;
-
     struct Cache {
         QImage image;
         std::unique_ptr<Layer> drawn; ///< the layer as it was when `image` was drawn

@@ -18,6 +18,9 @@ target_sources(vst_imaging PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/layers/Blend.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/layers/AlphaBlur.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/layers/LayerSampler.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/layers/LayerSnapshot.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/layers/PreparedLayer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/layers/CompositeCache.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/layers/Compositor.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/layers/LayerMerge.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/layers/LayeredPsd.cpp

@@ -17,10 +17,11 @@ namespace {
 
 constexpr int kLight = 255, kDark = 204;
 
-CompositeOptions plainOptions(double zoom) {
+CompositeOptions plainOptions(double zoom, CompositeCache& cache) {
     CompositeOptions o;
     o.withAlpha = true;
     o.filter = zoom >= 1 ? ResampleFilter::Nearest : ResampleFilter::Bilinear;
+    o.cache = &cache;
     return o;
 }
 
@@ -99,7 +100,7 @@ void FrameRenderer::reset() {
 
 void FrameRenderer::renderPart(const LayerStack& shown, const QRect& part) {
     const Bitmap b = composite(shown, part.x() / m_zoom, part.y() / m_zoom, part.width() / m_zoom,
-        part.height() / m_zoom, part.width(), part.height(), plainOptions(m_zoom));
+        part.height() / m_zoom, part.width(), part.height(), plainOptions(m_zoom, m_composites));
     drawOverChessboard(b, m_frame, part.x() - m_rect.x(), part.y() - m_rect.y(), part.topLeft());
 }
 
@@ -166,6 +167,7 @@ bool FrameRenderer::refine(const LayerStack& stack, int filter) {
     CompositeOptions o;
     o.withAlpha = true;
     o.filter = ResampleFilter::Nearest;
+    o.cache = &m_composites;
     const Bitmap part = convertTo(composite(source, lx0 / s, ly0 / s, (lx1 - lx0) / s,
                                       (ly1 - ly0) / s, lx1 - lx0, ly1 - ly0, o),
         PixelFormat::Rgba32);

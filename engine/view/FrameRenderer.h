@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LevelCache.h"
+#include "layers/CompositeCache.h"
 
 #include <QImage>
 #include <QRect>
@@ -38,6 +39,10 @@ public:
     void deferNewLevelsOnce() { m_deferNewLevels = true; }
     LevelCache& levels() { return m_levels; }
     const LevelCache& levels() const { return m_levels; }
+    /// What the composites keep between frames (layers with effects, the layers below an
+    /// edited one).
+    CompositeCache& composites() { return m_composites; }
+    const CompositeCache& composites() const { return m_composites; }
 
     /// The chessboard's cell size in view pixels.
     static constexpr int kChessCell = 8;
@@ -46,6 +51,7 @@ private:
     void renderPart(const LayerStack& shown, const QRect& part);
 
     LevelCache m_levels;
+    CompositeCache m_composites;
     QImage m_frame;
     QRect m_rect;
     double m_zoom = 0;

@@ -51,6 +51,7 @@ void ImageView::setDocument(Document* document) {
     m_document = document;
     m_renderer.reset();
     m_renderer.levels().clear();
+    m_renderer.composites().clear();
     // Show the document at once; its reduced levels are built when the loop is next idle.
     m_renderer.deferNewLevelsOnce();
     m_outline.reset();

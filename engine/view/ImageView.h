@@ -19,7 +19,7 @@ class Document;
 class Ruler;
 
 /// What the layer notification signal reports.
-enum class LayerEvent { Selected, Moved, Resized, Rotated, Created, Removed };
+enum class LayerEvent { Selected, Moved, Resized, Rotated, Created, Removed, DoubleClicked };
 
 /// What the user-interaction signal reports (the tools' progress through an edit).
 enum class UserInteractionEvent {

@@ -97,6 +97,14 @@ void LayerInteraction::selectAt(ImageView& view, QPointF canvas, Qt::KeyboardMod
     emit view.layerNotify(i, LayerEvent::Selected);
 }
 
+bool LayerInteraction::mouseDoubleClick(ImageView& view, const ToolEvent& event) {
+    if (!view.document() || event.button != Qt::LeftButton) return false;
+    const int hit = layerAt(view.document()->layers(), event.canvas);
+    if (hit < 0) return false;
+    emit view.layerNotify(hit, LayerEvent::DoubleClicked);
+    return true;
+}
+
 bool LayerInteraction::mousePress(ImageView& view, const ToolEvent& event) {
     if (!view.document() || event.button != Qt::LeftButton) return false;
     Document& doc = *view.document();

@@ -39,6 +39,8 @@ public:
     bool mousePress(ImageView& view, const ToolEvent& event) override;
     bool mouseMove(ImageView& view, const ToolEvent& event) override;
     bool mouseRelease(ImageView& view, const ToolEvent& event) override;
+    /// Reports a double-click on a layer (LayerEvent::DoubleClicked), so its tool can take it.
+    bool mouseDoubleClick(ImageView& view, const ToolEvent& event) override;
     bool keyPress(ImageView& view, QKeyEvent& event) override;
     void paintOverlay(ImageView& view, QPainter& painter) override;
     QCursor cursor(const ImageView& view, QPointF pos) const override;

@@ -20,21 +20,25 @@ bool sameShape(const Bitmap& a, const Bitmap& b) {
 
 // Rows [y0, y1) covering the strips of `now` that no longer share memory with `before`;
 // y0 == y1 when everything is shared.
-std::pair<int, int> changedRows(const Bitmap& before, const Bitmap& now) {
-    const Plane& c = now.colorPlane();
+std::pair<int, int> changedRows(const Plane& before, const Plane& now) {
     int first = -1, last = -1;
-    for (int s = 0; s < c.stripCount(); ++s) {
-        bool same = c.sharesStripWith(before.colorPlane(), s);
-        if (same && now.hasAlphaPlane())
-            same = now.alphaPlane().stripRows() == c.stripRows()
-                && now.alphaPlane().sharesStripWith(before.alphaPlane(), s);
-        if (!same) {
+    for (int s = 0; s < now.stripCount(); ++s)
+        if (!now.sharesStripWith(before, s)) {
             if (first < 0) first = s;
             last = s;
         }
-    }
     if (first < 0) return { 0, 0 };
-    return { first * c.stripRows(), std::min(now.height(), (last + 1) * c.stripRows()) };
+    return { first * now.stripRows(), std::min(now.height(), (last + 1) * now.stripRows()) };
+}
+
+// The same for a bitmap's colour and alpha (an alpha plane has strips of its own height).
+std::pair<int, int> changedRows(const Bitmap& before, const Bitmap& now) {
+    auto rows = changedRows(before.colorPlane(), now.colorPlane());
+    if (!now.hasAlphaPlane()) return rows;
+    const auto alpha = changedRows(before.alphaPlane(), now.alphaPlane());
+    if (alpha.first == alpha.second) return rows;
+    if (rows.first == rows.second) return alpha;
+    return { std::min(rows.first, alpha.first), std::max(rows.second, alpha.second) };
 }
 
 // Columns [x0, x1) where rows [y0, y1) of `now` differ from `before` (colour or alpha); an

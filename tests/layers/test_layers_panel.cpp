@@ -5,6 +5,7 @@
 #include "layers/Compositor.h"
 #include "layers/ImageLayer.h"
 #include "layers/ShapeLayer.h"
+#include "layers/TextLayer.h"
 #include "project/ui/ClosePageControl.h"
 #include "project/ui/FileActions.h"
 #include "project/ui/FolderAndFormatSelection.h"
@@ -15,6 +16,9 @@
 #include "tools/ui/LayerMenuActions.h"
 #include "tools/ui/LayersController.h"
 #include "tools/ui/LayersPanel.h"
+#include "tools/ui/ToolController.h"
+#include "view/ImageView.h"
+#include "view/TextEditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +30,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace vst::tools;
@@ -210,6 +216,75 @@ TEST_F(LayersPanelTest, MenuCommandsMergeCropMasksAndDuplicateIntoAnotherTab) {
     EXPECT_EQ(second->document().layers().count(), 2);
     EXPECT_EQ(
         second->document().layers().layer(1).name, first->document().layers().current()->name);
+}
+
+TEST_F(LayersPanelTest, NewMasksAndDoubleClickedLayersChooseTheirTools) {
+    addColouredLayer("a", { 255, 0, 0, 255 }, { 10, 10, 20, 10 });
+    const QString maskFile = path("mask.png");
+    ie::io::saveImage(maskFile.toStdString(), vst::test::photoLike(8, 8));
+    form->layerActions().askMaskImageFile = [maskFile] { return std::optional(maskFile); };
+    form->fields().fCurrentBrushType = 2;
+    form->fields().fCurrentBrushColor = 0x0000FF;
+    const std::pair<const char*, Tool> masks[] = { { "ActionLayerMaskAddEmpty", Tool::Brush },
+        { "ActionLayerMaskAddGradient", Tool::Shape }, { "ActionLayerMaskAddShape", Tool::Shape },
+        { "ActionLayerMaskAddText", Tool::Text }, { "ActionLayerMaskAddFromFile", Tool::Cursor } };
+    for (const auto& [command, tool] : masks) {
+        form->tools().btnToolClick(Tool::Hand);
+        selectRows({ 0 });
+        trigger(command);
+        EXPECT_TRUE(doc().layers().layer(2).isMask) << command;
+        EXPECT_EQ(form->tools().activeTool(), tool) << command;
+        trigger("ActionUndo");
+    }
+    EXPECT_EQ(form->fields().fCurrentBrushType, 0) << "a solid brush paints the empty mask";
+    EXPECT_EQ(form->fields().fCurrentBrushColor, 0xFFFFFFu);
+
+    // A double-click on a shape layer returns to the shape tool, except with the hand tool.
+    trigger("ActionNewShapeLayer");
+    const ie::Layer& shape = *doc().layers().current();
+    ie::ImageView* view = active()->imageView();
+    const QPoint middle
+        = view->toViewport({ shape.x + shape.width / 2, shape.y + shape.height / 2 }).toPoint();
+    for (const Tool before : { Tool::Cursor, Tool::Hand }) {
+        form->tools().btnToolClick(before);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->tools().activeTool(), before == Tool::Cursor ? Tool::Shape : Tool::Hand);
+    }
+}
+
+TEST_F(LayersPanelTest, GroupUngroupAndTheHiddenDuplicateButton) {
+    addColouredLayer("a", { 255, 0, 0, 255 }, { 10, 10, 20, 10 });
+    addColouredLayer("b", { 0, 0, 255, 255 }, { 20, 5, 10, 10 });
+    selectRows({ 0, 1 });
+    ASSERT_TRUE(lp().btnLayerGroup->isEnabled());
+    lp().btnLayerGroup->click();
+    EXPECT_GE(doc().layers().layer(1).groupIndex, 1000);
+    EXPECT_EQ(doc().layers().layer(2).groupIndex, doc().layers().layer(1).groupIndex);
+    EXPECT_EQ(history().back(), "Group Layers");
+    lp().btnLayerUngroup->click();
+    EXPECT_EQ(doc().layers().layer(1).groupIndex, 0);
+    EXPECT_TRUE(lp().btnLayerDuplicate->isHidden());
+    lp().btnLayerDuplicate->click();
+    EXPECT_EQ(doc().layers().count(), 5);
+    EXPECT_FALSE(lp().btnLayerGroup->accessibleName().isEmpty());
+}
+
+TEST_F(LayersPanelTest, EffectsEndTheInPlaceTextEditingBeforeTheDialogOpens) {
+    trigger("ActionNewTextLayer");
+    form->tools().btnToolClick(Tool::Text);
+    form->findChild<QPushButton*>("btnEditText")->click();
+    ASSERT_TRUE(form->tools().textEditor());
+    QTest::keyClicks(form->tools().textEditor()->widget(), "Typed");
+    bool editorOpenAtShow = true;
+    QTimer::singleShot(0, [&] {
+        editorOpenAtShow = form->tools().textEditor() != nullptr;
+        form->layerActions().effectsDialog().Button2->click();
+    });
+    trigger("ActionEffects");
+    EXPECT_FALSE(editorOpenAtShow);
+    EXPECT_TRUE(
+        dynamic_cast<const ie::TextLayer&>(*doc().layers().current()).text.contains("Typed"));
 }
 
 TEST_F(LayersPanelTest, EffectsOkIsOneUndoableStepAndCancelOrClosingLeavesNoTrace) {

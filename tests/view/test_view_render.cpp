@@ -60,6 +60,24 @@ TEST(ViewLevels, LevelsCostAtMostAThirdAndFollowEdits) {
     }
 }
 
+TEST(ViewLevels, ALayerWithAnAlphaPlaneKeepsItsLevelsUntilItsPixelsChange) {
+    ie::Document doc(withAlpha(photoLike(1200, 900)));
+    ie::LevelCache cache;
+    cache.sync(doc.layers());
+    const auto level = [&] {
+        const ie::LayerStack shown = cache.standIn(doc.layers(), 1);
+        return static_cast<const ie::ImageLayer&>(shown.layer(0)).bitmap;
+    };
+    const ie::Bitmap before = level();
+    cache.sync(doc.layers());
+    EXPECT_TRUE(level().alphaPlane().sharesStripWith(before.alphaPlane(), 0)) << "not rebuilt";
+    auto& bmp = static_cast<ie::ImageLayer&>(doc.layers().layer(0)).bitmap;
+    for (int y = 896; y < 900; ++y)
+        std::fill_n(bmp.mutableAlphaLine(y), 1200, std::uint8_t(0));
+    cache.sync(doc.layers());
+    EXPECT_EQ(level().alphaLine(224)[0], 0) << "the edited rows are reduced again";
+}
+
 TEST(ViewFrame, APanRendersOnlyTheUncoveredPartAndMatchesAFreshRender) {
     ie::Document doc(withAlpha(photoLike(900, 700)));
     for (double zoom : { 0.3, 1.0, 2.5 }) {
@@ -68,6 +86,32 @@ TEST(ViewFrame, APanRendersOnlyTheUncoveredPartAndMatchesAFreshRender) {
         panned.render(doc.layers(), zoom, QRect(110, 60, 300, 200), 1);
         fresh.render(doc.layers(), zoom, QRect(110, 60, 300, 200), 1);
         EXPECT_EQ(panned.frame(), fresh.frame()) << zoom;
+    }
+}
+
+TEST(ViewFrame, ALayerWithEffectsDraggedAndFadedDrawsAsAFreshFrame) {
+    ie::Document doc(photoLike(1200, 900));
+    auto layer = std::make_unique<ie::ImageLayer>(withAlpha(photoLike(800, 600)));
+    layer->x = 100, layer->y = 80;
+    layer->softShadow = { true, 10, 10, 10, 100, { 0, 0, 0 } };
+    layer->innerGlow = { true, 10, 0, 0, 100, { 255, 255, 0 } };
+    ie::Layer& moved = *layer;
+    doc.layers().add(std::move(layer));
+    for (double zoom : { 0.2, 1.0 }) {
+        ie::FrameRenderer kept;
+        const QRect rect(0, 0, 400, 300);
+        std::uint64_t version = 1;
+        for (int step = 0; step < 6; ++step) {
+            if (step < 3)
+                moved.x += 1 / zoom; // one view pixel, as a drag moves it
+            else
+                moved.opacity = 1 - step * 0.1;
+            kept.render(doc.layers(), zoom, rect, ++version);
+            ie::FrameRenderer fresh;
+            fresh.render(doc.layers(), zoom, rect, version);
+            EXPECT_EQ(kept.frame(), fresh.frame()) << zoom << " step " << step;
+        }
+        EXPECT_GE(kept.composites().effectReuses(), 3u) << zoom;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "LayerEffectSettings.h"
 
 #include "document/Document.h"
-#include "layers/PolylineLayer.h"
+#include "tools/layers/LayerTools.h"
 
 #include <cmath>
 
@@ -20,11 +20,6 @@ constexpr std::array<EffectFieldRange, kEffectFieldCount> kRanges { {
     { 0, 0, 255, 0, 255 }, // feathering
     { 100, 1, 100000, 20, 200 }, // pattern scale, per cent
 } };
-
-bool isPath(const ie::Layer& l) {
-    const auto* p = dynamic_cast<const ie::PolylineLayer*>(&l);
-    return p && p->isPath;
-}
 
 int rounded(double v) {
     return int(std::nearbyint(v));
@@ -72,7 +67,7 @@ void readEffectSettings(const ie::Layer& layer, EffectsSettings& s) {
 void applyLayerEffects(ie::Document& doc, const EffectsSettings& s) {
     for (int i : doc.selectedLayers()) {
         ie::Layer& l = doc.layers().layer(i);
-        if (i == 0 || isPath(l)) continue;
+        if (i == 0 || isPathLayer(l)) continue;
         l.innerGlow.enabled = s.innerGlow;
         setIf(l.innerGlow.radius, s[EffectField::InnerGlowRadius]);
         l.innerGlow.color = s.innerGlowColor;

@@ -10,6 +10,7 @@
 #include "project/ui/VariantView.h"
 #include "tools/layers/LayerCommands.h"
 #include "tools/layers/LayerMergeCommands.h"
+#include "tools/layers/LayerTools.h"
 #include "tools/ui/EffectsDialog.h"
 #include "tools/ui/LayersController.h"
 
@@ -170,7 +171,18 @@ void TLayerMenuActions::ActionLayerMaskAddExecute(MaskKind kind) {
         if (!file) return;
         image = ie::io::loadImage(file->toStdString()).bitmap;
     }
-    run([kind, &image](ie::Document& doc) { return !addMasks(doc, kind, image).empty(); });
+    bool added = false;
+    run([kind, &image, &added](ie::Document& doc) {
+        added = !addMasks(doc, kind, image).empty();
+        return added;
+    });
+    if (!added || !m_ctx.chooseTool) return;
+    if (kind == MaskKind::Empty) {
+        // An empty mask is painted on: a solid white brush.
+        m_ctx.panel.fields.fCurrentBrushType = 0;
+        m_ctx.panel.fields.fCurrentBrushColor = 0xFFFFFF;
+    }
+    m_ctx.chooseTool(toolAfterMask(kind));
 }
 
 void TLayerMenuActions::ActionLayerMaskSetThisLayerAsMaskExecute() {
@@ -197,6 +209,8 @@ bool TLayerMenuActions::showEffects() {
 }
 
 void TLayerMenuActions::ActionEffectsExecute() {
+    // The dialog edits the layers as they are: a text being typed in place is written back first.
+    if (m_ctx.closeTextEditor) m_ctx.closeTextEditor();
     if (!showEffects()) return;
     effectsDialog().exec();
     m_layers.documentChanged();

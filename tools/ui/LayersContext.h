@@ -2,6 +2,7 @@
 #pragma once
 
 #include "project/ui/PanelContext.h"
+#include "tools/ToolTable.h"
 
 #include <QString>
 #include <functional>
@@ -19,6 +20,11 @@ struct LayersContext {
     std::function<QAction*(const QString& name)> action;
     /// The samples folder (its "patterns" folder holds the effects dialog's patterns).
     QString samplesFolder;
+    /// The active tool, and choosing one as its tool button does.
+    std::function<Tool()> activeTool;
+    std::function<void(Tool)> chooseTool;
+    /// Closes the active view's in-place text editor, keeping its text.
+    std::function<void()> closeTextEditor;
 };
 
 } // namespace vst::tools

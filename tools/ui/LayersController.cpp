@@ -3,16 +3,17 @@
 #include "app/Translation.h"
 #include "document/Document.h"
 #include "imaging/QtImage.h"
-#include "layers/PolylineLayer.h"
 #include "project/ui/EditorTabs.h"
 #include "project/ui/PanelList.h"
 #include "project/ui/VariantView.h"
 #include "tools/layers/LayerCommands.h"
 #include "tools/layers/LayerPropertyEdits.h"
+#include "tools/layers/LayerTools.h"
 #include "tools/ui/LayerListDelegate.h"
 #include "tools/ui/LayersPanel.h"
 #include "view/LayerInteraction.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -49,11 +50,6 @@ QByteArray idKey(const ie::Guid& id) {
     return QByteArray(reinterpret_cast<const char*>(id.bytes.data()), int(id.bytes.size()));
 }
 
-bool isPath(const ie::Layer& l) {
-    const auto* p = dynamic_cast<const ie::PolylineLayer*>(&l);
-    return p && p->isPath;
-}
-
 } // namespace
 
 TLayersController::TLayersController(QWidget& area, const LayersContext& context)
@@ -78,6 +74,16 @@ TLayersController::TLayersController(QWidget& area, const LayersContext& context
     connect(p.btnLayerRemove, &QToolButton::clicked, this, [this] { btnLayerRemoveClick(); });
     connect(p.btnConvertBackgroundToLayer, &QPushButton::clicked, this,
         [this] { btnConvertBackgroundToLayerClick(); });
+    // Group, ungroup and duplicate run the Layer menu's commands and follow their states.
+    for (auto [button, name] : { std::pair { p.btnLayerGroup, "ImageEnViewLayersGroup1" },
+             { p.btnLayerUngroup, "ImageEnViewLayersUngroup1" },
+             { p.btnLayerDuplicate, "ActionLayerDuplicate" } }) {
+        QAction* a = m_ctx.action ? m_ctx.action(QString::fromLatin1(name)) : nullptr;
+        button->setEnabled(a && a->isEnabled());
+        if (!a) continue;
+        connect(button, &QToolButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, button, [b = button, a] { b->setEnabled(a->isEnabled()); });
+    }
     refresh();
 }
 
@@ -241,7 +247,7 @@ void TLayersController::UpdateOperationAndOpacityControls() {
         p.edOpacity->setValue(percent);
         p.tbOpacity->setValue(percent);
     }
-    const bool blend = !isPath(*layer);
+    const bool blend = !isPathLayer(*layer);
     p.cmbOperation->setEnabled(blend && index > 0);
     for (QWidget* w : std::initializer_list<QWidget*> { p.edOpacity, p.lblOpacity, p.tbOpacity })
         w->setEnabled(blend);
@@ -255,9 +261,23 @@ void TLayersController::UpdateOperationAndOpacityControls() {
 void TLayersController::ImageEnViewLayerNotifyEx(
     project::VariantView* view, int idx, ie::LayerEvent event) {
     if (view != activeView()) return;
-    if (event != ie::LayerEvent::Selected && idx > 0) view->document().setModified(true);
+    const bool edit = event != ie::LayerEvent::Selected && event != ie::LayerEvent::DoubleClicked;
+    if (edit && idx > 0) view->document().setModified(true);
+    if (event == ie::LayerEvent::DoubleClicked && idx >= 0
+        && idx < view->document().layers().count()) {
+        const Tool active = m_ctx.activeTool ? m_ctx.activeTool() : Tool::Cursor;
+        const auto tool = toolForLayer(view->document().layers().layer(idx));
+        if (tool && active != Tool::Zoom && active != Tool::Hand) switchToolLater(*tool);
+    }
     refresh();
     m_ctx.panel.UpdateButtonStatus();
+}
+
+void TLayersController::switchToolLater(Tool tool) {
+    if (!m_ctx.chooseTool || (m_ctx.activeTool && m_ctx.activeTool() == tool)) return;
+    // The notice comes from inside the view's interaction, which choosing a tool replaces.
+    QMetaObject::invokeMethod(
+        this, [this, tool] { m_ctx.chooseTool(tool); }, Qt::QueuedConnection);
 }
 
 void TLayersController::ImageEnLayerMView1SelectionChanged() {

@@ -57,6 +57,8 @@ public:
 
     /// Runs after a command changed the active document: view, list and history follow.
     void documentChanged();
+    /// Chooses `tool` once the running event is over (unless it is the active tool already).
+    void switchToolLater(Tool tool);
 
 private:
     project::VariantView* activeView() const;

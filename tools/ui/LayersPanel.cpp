@@ -52,6 +52,24 @@ QIcon padlockIcon(bool shut) {
     return QIcon(pm);
 }
 
+// Two sheets, framed together (group) or drawn apart (ungroup).
+QIcon groupIcon(bool together) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(220, 220, 220);
+    p.setPen(QPen(ink, 2));
+    const double gap = together ? 0 : 3;
+    p.drawRect(QRectF(7 - gap, 7 - gap, 12, 12));
+    p.fillRect(QRectF(13 + gap, 13 + gap, 12, 12), ink);
+    if (together) {
+        p.setPen(QPen(ink, 1.5, Qt::DashLine));
+        p.drawRect(QRectF(2, 2, 28, 28));
+    }
+    return QIcon(pm);
+}
+
 QToolButton* flatButton(QWidget* parent, const char* name) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -146,13 +164,23 @@ TLayersPanel::TLayersPanel(QWidget* parent)
     btnLayerAdd = flatButton(this, "btnLayerAdd");
     btnLayerAdd->setText(QStringLiteral("+"));
     btnLayerRemove = project::panelToolButton(this, "btnLayerRemove", project::PanelIcon::Remove);
+    btnLayerGroup = flatButton(this, "btnLayerGroup");
+    btnLayerGroup->setIcon(groupIcon(true));
+    btnLayerUngroup = flatButton(this, "btnLayerUngroup");
+    btnLayerUngroup->setIcon(groupIcon(false));
+    btnLayerDuplicate
+        = project::panelToolButton(this, "btnLayerDuplicate", project::PanelIcon::Duplicate);
+    btnLayerDuplicate->hide(); // kept for the command, not shown
 
     auto* opacityRow = new QHBoxLayout();
     opacityRow->addWidget(lblOpacity);
     opacityRow->addWidget(edOpacity);
     opacityRow->addWidget(tbOpacity, 1);
     auto* buttons = new QHBoxLayout();
+    buttons->addWidget(btnLayerGroup);
+    buttons->addWidget(btnLayerUngroup);
     buttons->addStretch(1);
+    buttons->addWidget(btnLayerDuplicate);
     buttons->addWidget(btnLayerAdd);
     buttons->addWidget(btnLayerRemove);
     auto* layout = new QVBoxLayout(this);
@@ -176,6 +204,11 @@ void TLayersPanel::translateTexts() {
     btnLayerAdd->setAccessibleName(Translate("Add Layer"));
     btnLayerRemove->setToolTip(Translate("Remove Layer"));
     btnLayerRemove->setAccessibleName(Translate("Remove Layer"));
+    for (auto [button, text] : { std::pair { btnLayerGroup, "Group Layers" },
+             { btnLayerUngroup, "Ungroup Layers" }, { btnLayerDuplicate, "Duplicate" } }) {
+        button->setToolTip(Translate(text));
+        button->setAccessibleName(Translate(text));
+    }
     ImageEnLayerMView1->setAccessibleName(Translate("Layers"));
     lblNoLayers->setText(Translate("No Layers"));
     lblNoLayers->adjustSize();

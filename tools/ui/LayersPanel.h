@@ -57,6 +57,9 @@ public:
     QPushButton* btnConvertBackgroundToLayer;
     QToolButton* btnLayerAdd;
     QToolButton* btnLayerRemove;
+    QToolButton* btnLayerGroup;
+    QToolButton* btnLayerUngroup;
+    QToolButton* btnLayerDuplicate; ///< hidden
 
 private:
     bool m_offersLock = true;
