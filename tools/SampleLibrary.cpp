@@ -165,7 +165,7 @@ QImage sampleThumbnail(const QString& path, int side) {
     try {
         const ie::LayerStreamHeader header = ie::readLayerStreamHeaderFile(path.toStdString(), 0);
         if (!header.thumbnailJpeg.empty())
-            return dialogs::thumbnailOfBytes(header.thumbnailJpeg, side);
+            return fitted(dialogs::thumbnailOfBytes(header.thumbnailJpeg, side), side);
         // A stream without a thumbnail: its merged image, as the general loader gives it.
         return fitted(dialogs::makeThumbnail(path, side), side);
     } catch (...) {

@@ -68,8 +68,13 @@ std::vector<WrittenMenu> writtenMenus() {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     std::vector<WrittenMenu> menus;
     int depth = 1;
+    QString parent;
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith('#')) continue;
         const int indent = int(line.size() - line.trimmed().size()) / 2;
+        const QStringList cells = line.trimmed().split('\t');
+        if (indent == 1) parent = cells[0];
+        if (indent == 2 && isRuntimeSubmenu(parent)) continue; // filled at run time
         if (indent == 0) {
             if (!menus.empty() && depth == 2) menus.back().items << "]";
             menus.push_back({ line.trimmed(), {}, {} });
@@ -80,7 +85,6 @@ std::vector<WrittenMenu> writtenMenus() {
         if (indent > depth) m.items << "[";
         if (indent < depth) m.items << "]";
         depth = indent;
-        const QStringList cells = line.trimmed().split('\t');
         m.items << cells[0];
         if (cells.size() > 1) m.captions << cells[0] + "=" + cells[1];
     }
@@ -93,7 +97,9 @@ QStringList shownCaptions(const QMenu* menu) {
     QStringList out;
     for (const QAction* a : menu->actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
-        out << a->objectName() + "=" + a->text();
+        // Undo and Redo name the step they would take back.
+        const bool named = a->objectName() != "ActionUndo" && a->objectName() != "ActionRedo";
+        out << a->objectName() + "=" + (named ? a->text() : captionKey(a->text()).section(' ', 0, 0));
         if (a->menu() && !isRuntimeSubmenu(a->objectName())) out << shownCaptions(a->menu());
     }
     return out;
@@ -118,8 +124,9 @@ TEST_F(MenuTest, EveryItemSeparatorAndSubmenuIsInTheWrittenOrder) {
     for (std::size_t i = 0; i < menus.size(); ++i) {
         const QMenu* menu = topMenu(int(i));
         EXPECT_EQ(menu->title(), menus[i].title);
-        EXPECT_EQ(describe(menu), menus[i].items) << menus[i].title.toStdString();
-        EXPECT_EQ(shownCaptions(menu), menus[i].captions) << menus[i].title.toStdString();
+        EXPECT_EQ(describe(menu).join(' ').toStdString(), menus[i].items.join(' ').toStdString());
+        EXPECT_EQ(shownCaptions(menu).join('\n').toStdString(),
+            menus[i].captions.join('\n').toStdString());
     }
 
     struct Position {

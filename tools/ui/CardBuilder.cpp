@@ -93,6 +93,11 @@ void CardBuilder::apply(CardHost& host, const std::function<void()>& onValue) {
     if (host.changed) host.changed();
 }
 
+void CardBuilder::nameLabelOf(const QWidget* buddy, const char* name) {
+    for (QLabel* l : m_card->findChildren<QLabel*>())
+        if (l->buddy() == buddy) l->setObjectName(name);
+}
+
 QLabel* CardBuilder::label(const char* text, QWidget* buddy) {
     auto* l = new QLabel(m_card);
     l->setBuddy(buddy);

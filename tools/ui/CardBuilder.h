@@ -78,6 +78,8 @@ public:
     QLabel* note(const char* name, const char* text);
     /// The grid's next row.
     int row() const { return m_row; }
+    /// Names the label of `buddy`, for the enabling rules that find it by name.
+    void nameLabelOf(const QWidget* buddy, const char* name);
 
 private:
     QLabel* label(const char* text, QWidget* buddy);

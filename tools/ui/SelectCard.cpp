@@ -42,8 +42,7 @@ void TToolController::buildSelectCard(QWidget* card) {
     QLineEdit* tolerance = b.numeric("edtSelect_Tolerance", "Tolerance:", m_selectTolerance, 0, 100,
         0, 100, [this] { edtSelect_ToleranceChange(); });
     control("btnedtSelect_ToleranceSlider")->setObjectName("btnSelect_ToleranceSlider");
-    for (QLabel* l : card->findChildren<QLabel*>())
-        if (l->buddy() == tolerance) l->setObjectName("lblSelect_Tolerance");
+    b.nameLabelOf(tolerance, "lblSelect_Tolerance");
     for (auto [name, text, action] : { std::tuple { "btnDeselect", "Deselect", "ActionDeselect" },
              { "btnDetectObject", "Detect Object", "ActionDetectObject" },
              { "btnCropToSelection", "Crop to Selection", "ActionCropToSelection" } }) {

@@ -105,7 +105,9 @@ void TToolController::buildPositionCard(QWidget* card) {
         });
     }
     // The edit shows the view's snapping reach.
-    b.numeric("EdCellSize", "Cell Size:", m_cellSize, 5, 100000000, 5, 100);
+    const QLineEdit* cellSize
+        = b.numeric("EdCellSize", "Cell Size:", m_cellSize, 5, 100000000, 5, 100);
+    b.nameLabelOf(cellSize, "lblCellSize");
     control("btnEdCellSizeSlider")->setObjectName("btnCellSizeSlider");
     buildPositionCommands(b, card);
 }
