@@ -6,20 +6,38 @@ namespace {
 
 using S = CommandState;
 
-bool open(const S& s) { return s.open; }
-bool withSelection(const S& s) { return s.open && s.hasSelection; }
-bool aboveBackground(const S& s) { return s.open && s.currentLayer > 0; }
-bool notOnPath(const S& s) { return s.open && !s.currentIsPath; }
-bool canUndo(const S& s) { return s.canUndo; }
-bool canRedo(const S& s) { return s.canRedo; }
+bool open(const S& s) {
+    return s.open;
+}
+bool withSelection(const S& s) {
+    return s.open && s.hasSelection;
+}
+bool aboveBackground(const S& s) {
+    return s.open && s.currentLayer > 0;
+}
+bool notOnPath(const S& s) {
+    return s.open && !s.currentIsPath;
+}
+bool canUndo(const S& s) {
+    return s.canUndo;
+}
+bool canRedo(const S& s) {
+    return s.canRedo;
+}
 // Alignment: several layers, or one layer against the canvas.
 bool canAlign(const S& s) {
     return s.selectedLayers > 1 || (s.selectedLayers == 1 && s.alignToCanvas);
 }
 // Spacing needs two layers that can move: the background never does.
-bool canSpace(const S& s) { return s.selectedAboveBackground > 1; }
-bool gridOn(const S& s) { return s.open && s.snapToGrid; }
-bool wand(const S& s) { return s.magicWand; }
+bool canSpace(const S& s) {
+    return s.selectedAboveBackground > 1;
+}
+bool gridOn(const S& s) {
+    return s.open && s.snapToGrid;
+}
+bool wand(const S& s) {
+    return s.magicWand;
+}
 
 std::vector<EnablingRule> makeRules() {
     std::vector<EnablingRule> rules;
@@ -30,23 +48,21 @@ std::vector<EnablingRule> makeRules() {
     add({ "btnCursorTool", "btnHandTool", "btnZoomTool", "btnSelectTool", "btnCropAreaTool",
             "btnHorizonTool", "btnWarpAreaTool", "btnShapeTool", "btnTextTool", "btnLineTool",
             "btnPolylineTool", "btnPathTool", "btnPencilTool", "btnBrushTool", "btnRetouchTool",
-            "btnHealingTool", "btnCloneTool", "btnEraserTool", "btnFillTool",
-            "btnColorPickerTool", "btnMeasureTool", "btnLayerAdd", "ActionClose",
-            "ActionCloseAll", "ActionSave", "ActionSaveAs", "ActionOpenAndPlace",
-            "ActionPrinterSetup", "ActionPrinterPreview", "ActionGraphicLibrary",
-            "ActionSaveAllToFolder", "ActionExportAllToFolder", "ActionExportAs",
-            "ActionClearHistory", "lblColorDepth", "lblSize", "EdZoom", "btnZoomPresets",
-            "cmbLayersAlign", "chTransformGrips", "chLockAspectRatio", "chSnapToGrid",
-            "btAddVersion", "btnCreateVersionsUsingPresets", "ActionSelectAll", "ActionBlend",
-            "ActionFill", "ActionBorder", "ActionLayerNew0", "ActionDetectObject" },
+            "btnHealingTool", "btnCloneTool", "btnEraserTool", "btnFillTool", "btnColorPickerTool",
+            "btnMeasureTool", "btnLayerAdd", "ActionClose", "ActionCloseAll", "ActionSave",
+            "ActionSaveAs", "ActionOpenAndPlace", "ActionPrinterSetup", "ActionPrinterPreview",
+            "ActionGraphicLibrary", "ActionSaveAllToFolder", "ActionExportAllToFolder",
+            "ActionExportAs", "ActionClearHistory", "lblColorDepth", "lblSize", "EdZoom",
+            "btnZoomPresets", "cmbLayersAlign", "chTransformGrips", "chLockAspectRatio",
+            "chSnapToGrid", "btAddVersion", "btnCreateVersionsUsingPresets", "ActionSelectAll",
+            "ActionBlend", "ActionFill", "ActionBorder", "ActionLayerNew0", "ActionDetectObject" },
         open);
     add({ "ActionLayerViaCut", "ActionLayerViaCopy", "ActionCropToSelection",
             "ActionInvertSelection", "ActionBlurOutsideSelection0" },
         withSelection);
     // Deselect drops the selection, and without one the layer selection (Esc, then Esc again).
-    add({ "ActionDeselect" }, [](const S& s) {
-        return s.open && (s.hasSelection || s.selectedLayers > 0);
-    });
+    add({ "ActionDeselect" },
+        [](const S& s) { return s.open && (s.hasSelection || s.selectedLayers > 0); });
     add({ "btnHistoryFirst", "btnHistoryPrevious", "btnHistoryClear" }, canUndo);
     add({ "btnHistoryNext", "btnHistoryLast" }, canRedo);
 
@@ -56,9 +72,8 @@ std::vector<EnablingRule> makeRules() {
             "ActionLayerArrange0", "ActionLayerChangePosition" },
         aboveBackground);
     add({ "ActionLayerDuplicateInto" }, [](const S& s) { return s.open && s.tabCount > 1; });
-    add({ "ActionLayerMaskSetThisLayerAsMask" }, [](const S& s) {
-        return aboveBackground(s) && !s.currentIsMask && !s.currentIsPath;
-    });
+    add({ "ActionLayerMaskSetThisLayerAsMask" },
+        [](const S& s) { return aboveBackground(s) && !s.currentIsMask && !s.currentIsPath; });
     add({ "ActionLayerUnsetThisMask" }, [](const S& s) { return s.open && s.currentIsMask; });
     add({ "ActionLayerConvertToPolyline" },
         [](const S& s) { return s.open && s.currentIsShapeOrPolyline; });
@@ -69,8 +84,8 @@ std::vector<EnablingRule> makeRules() {
         notOnPath);
     add({ "ActionEffects" }, [](const S& s) { return notOnPath(s) && !s.currentIsMask; });
 
-    add({ "btnAlignLeftEdges", "btnCenterHorizontally", "btnAlignRightEdges",
-            "btnAlignTopEdges", "btnCenterVertically", "btnAlignBottomEdges" },
+    add({ "btnAlignLeftEdges", "btnCenterHorizontally", "btnAlignRightEdges", "btnAlignTopEdges",
+            "btnCenterVertically", "btnAlignBottomEdges" },
         canAlign);
     add({ "btnEqualGapsVertical", "btnEqualGapsHorizontal" }, canSpace);
     add({ "lblCellSize", "EdCellSize", "btnCellSizeSlider" }, gridOn);

@@ -9,8 +9,8 @@
 
 namespace vst::project {
 
-void writeProject(ie::ByteSink& sink, const std::vector<Variant*>& variants,
-    std::int64_t& position, PixelPacking packing) {
+void writeProject(ie::ByteSink& sink, const std::vector<Variant*>& variants, std::int64_t& position,
+    PixelPacking packing) {
     if (variants.empty()) throw ie::Error("A project without variants cannot be saved");
     position = 0;
     std::vector<const ie::LayerStack*> stacks;

@@ -99,7 +99,8 @@ QStringList shownCaptions(const QMenu* menu) {
         if (a->isSeparator() || !a->isVisible()) continue;
         // Undo and Redo name the step they would take back.
         const bool named = a->objectName() != "ActionUndo" && a->objectName() != "ActionRedo";
-        out << a->objectName() + "=" + (named ? a->text() : captionKey(a->text()).section(' ', 0, 0));
+        out << a->objectName() + "="
+                + (named ? a->text() : captionKey(a->text()).section(' ', 0, 0));
         if (a->menu() && !isRuntimeSubmenu(a->objectName())) out << shownCaptions(a->menu());
     }
     return out;
