@@ -1,5 +1,7 @@
 #include "VectorLayer.h"
 
+#include "LayerSnapshot.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -24,32 +26,15 @@ VectorLayer& VectorLayer::operator=(const VectorLayer& other) {
 
 namespace {
 
-// The common properties with everything the compositor applies (placement, visibility,
-// blending, effects, selection state, descriptive text) neutralised: what is left shapes pixels.
+// The look of a layer with its rotation, flip, feathering and effects neutralised too: what is
+// left shapes the vector drawing's own pixels.
 LayerProperties drawnPart(const LayerProperties& p) {
-    LayerProperties d = p;
-    d.id = Guid {};
-    d.x = d.y = 0;
-    d.visible = d.boxVisible = d.selectable = d.cropped = d.locked = d.selected = false;
-    d.transparency = 255;
-    d.opacity = 1;
-    d.blendOperation = BlendOperation::Normal;
-    d.userData.clear();
-    d.name.clear();
-    d.hint.clear();
-    d.url.clear();
-    d.isMask = d.maskInverted = d.drawOuter = false;
+    LayerProperties d = lookOf(p);
+    d.maskInverted = false;
     d.rotation = d.rotationCenterX = d.rotationCenterY = 0;
     d.flip = 0;
     d.alphaEdgeFeathering = 0;
-    d.groupIndex = 0;
-    d.aspectRatioLocked = false;
-    d.originalAspectRatio = 0;
-    d.tag = 0;
     d.softShadow = d.innerGlow = Shadow {};
-    d.rulerMode = d.rulerUnits = 0;
-    d.scaleLocking = false;
-    d.modifiedDate = 0;
     return d;
 }
 
