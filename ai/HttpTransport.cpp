@@ -92,7 +92,7 @@ struct EasyHandle {
 
 curl_mime* buildMime(CURL* curl, const TMultipartFormData& form) {
     curl_mime* mime = curl_mime_init(curl);
-    for (const TFormPart& part : form.Parts()) {
+    for (const FormPart& part : form.Parts()) {
         curl_mimepart* p = curl_mime_addpart(mime);
         curl_mime_name(p, part.Name.c_str());
         curl_mime_data(p, part.Data.data(), part.Data.size());

@@ -23,15 +23,15 @@ void TMultipartFormData::AddImageFile(const std::string& name, const std::string
     m_parts.push_back({ name, std::move(bytes), std::string(kImageFileName), "image/png" });
 }
 
-const TFormPart* TMultipartFormData::Find(const std::string& name) const {
-    for (const TFormPart& part : m_parts)
+const FormPart* TMultipartFormData::Find(const std::string& name) const {
+    for (const FormPart& part : m_parts)
         if (part.Name == name) return &part;
     return nullptr;
 }
 
 std::size_t TMultipartFormData::PayloadSize() const {
     std::size_t size = 0;
-    for (const TFormPart& part : m_parts)
+    for (const FormPart& part : m_parts)
         size += part.Data.size() + part.Name.size();
     return size;
 }

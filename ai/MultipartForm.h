@@ -11,7 +11,7 @@
 namespace vst::ai {
 
 /// One part of a multipart body.
-struct TFormPart {
+struct FormPart {
     std::string Name; ///< the field name of the content disposition
     std::string Data; ///< UTF-8 text or the raw bytes of a file
     std::optional<std::string> FileName; ///< set for file parts only
@@ -35,14 +35,14 @@ public:
     /// wire.
     void AddImageFile(const std::string& name, const std::string& filePath);
 
-    const std::vector<TFormPart>& Parts() const { return m_parts; }
+    const std::vector<FormPart>& Parts() const { return m_parts; }
     /// The part named `name` (the first one), or null.
-    const TFormPart* Find(const std::string& name) const;
+    const FormPart* Find(const std::string& name) const;
     /// The body's size without boundaries and part headers.
     std::size_t PayloadSize() const;
 
 private:
-    std::vector<TFormPart> m_parts;
+    std::vector<FormPart> m_parts;
 };
 
 } // namespace vst::ai

@@ -6,20 +6,20 @@
 
 namespace vst::ai {
 namespace {
-QPointer<TStabilitySender>& current() {
-    static QPointer<TStabilitySender> sender;
+QPointer<StabilitySender>& current() {
+    static QPointer<StabilitySender> sender;
     return sender;
 }
-TStabilitySender* asSender(QObject* sender) {
-    return dynamic_cast<TStabilitySender*>(sender);
+StabilitySender* asSender(QObject* sender) {
+    return dynamic_cast<StabilitySender*>(sender);
 }
 } // namespace
 
-TStabilitySender* CurrentSender() {
+StabilitySender* CurrentSender() {
     return current().data();
 }
 
-void setCurrentSender(TStabilitySender* sender) {
+void setCurrentSender(StabilitySender* sender) {
     current() = sender;
 }
 

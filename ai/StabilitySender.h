@@ -10,7 +10,7 @@ namespace vst::ai {
 
 /// What a request reports to: a progress log, a result timer and the image it loads into.
 /// The editor's AI dialog implements it; the callbacks below reach it only on the UI thread.
-class TStabilitySender : public QObject {
+class StabilitySender : public QObject {
 public:
     /// The running job's identifier (job routes only); empty until an answer carries one.
     QString Id;
@@ -25,8 +25,8 @@ public:
 };
 
 /// The sender of the AI edit being sent; null before the first. UI thread only.
-TStabilitySender* CurrentSender();
-void setCurrentSender(TStabilitySender* sender);
+StabilitySender* CurrentSender();
+void setCurrentSender(StabilitySender* sender);
 
 /// Logs "Request sended. Please wait...".
 void ReportStart(QObject* sender);

@@ -15,15 +15,15 @@ namespace vst::app {
 using TColor = std::uint32_t;
 
 /// Bold, italic and underline, stored as "101" style strings.
-struct TFontStyle {
+struct FontStyle {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const TFontStyle&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 /// The main window's placement as stored; width 0 means the designed size, centred.
-struct TWindowPlacement {
+struct WindowPlacement {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -33,8 +33,8 @@ struct TWindowPlacement {
 };
 
 /// Every option the main window keeps between runs, with the defaults of a first run.
-struct TOptionFields {
-    TWindowPlacement window;
+struct OptionFields {
+    WindowPlacement window;
     TColor fBackgroundColor_Normal = 2368032;
     TColor fBackgroundColor_FullScreen = 0;
     ie::ResampleFilter fZoomFilter {}; ///< None: the view draws plain
@@ -123,14 +123,14 @@ struct TOptionFields {
     TColor fCurrentText_HeaderFontColor1 = 255;
     TColor fCurrentText_HeaderFontColor2 = 32768;
     int fCurrentText_HeaderFontGradient = 16;
-    TFontStyle fCurrentText_HeaderFontStyle;
+    FontStyle fCurrentText_HeaderFontStyle;
     int fCurrentText_HeaderFontBorder = 5;
     TColor fCurrentText_HeaderFontBorderColor = 0;
     int fCurrentText_FormattedAlignment = 0;
     QString fCurrentText_FormattedFontName = "Arial";
     int fCurrentText_FormattedFontSize = 38;
     TColor fCurrentText_FormattedFontColor = 255;
-    TFontStyle fCurrentText_FormattedFontStyle;
+    FontStyle fCurrentText_FormattedFontStyle;
     int fCurrentText_FormattedNumbering = 0;
     int fCurrentText_FormattedLineSpacing = 0;
     int fCurrentFillMode = 0;

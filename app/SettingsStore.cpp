@@ -12,7 +12,7 @@ namespace vst::app {
 
 namespace {
 
-using F = TOptionFields;
+using F = OptionFields;
 
 SettingDef integer(const char* name, int F::*field, int min = INT_MIN, int max = INT_MAX) {
     SettingDef d { name, SettingKind::Integer };
@@ -50,7 +50,7 @@ SettingDef string(const char* name, QString F::*field) {
     return d;
 }
 
-SettingDef fontStyle(const char* name, TFontStyle F::*field) {
+SettingDef fontStyle(const char* name, FontStyle F::*field) {
     SettingDef d { name, SettingKind::FontStyle };
     d.fontStyle = field;
     return d;
@@ -217,7 +217,7 @@ bool inRange(const SettingDef& d, int v) {
     return v >= d.min && v <= d.max;
 }
 
-void readValue(const SettingDef& d, const QVariant& value, TOptionFields& f) {
+void readValue(const SettingDef& d, const QVariant& value, OptionFields& f) {
     switch (d.kind) {
     case SettingKind::Integer:
         if (const int v = readInteger(value); inRange(d, v)) f.*d.integer = v;
@@ -263,7 +263,7 @@ void readValue(const SettingDef& d, const QVariant& value, TOptionFields& f) {
     }
 }
 
-QVariant storedValue(const SettingDef& d, const TOptionFields& f) {
+QVariant storedValue(const SettingDef& d, const OptionFields& f) {
     switch (d.kind) {
     case SettingKind::Integer:
         return f.*d.integer;
@@ -311,7 +311,7 @@ bool settingsKeyExists(QSettings& store) {
     return QFileInfo::exists(store.fileName()) && !store.allKeys().isEmpty();
 }
 
-bool LoadSettingsFromRegistry(QSettings& store, TOptionFields& fields, QString* stoppedAt) {
+bool LoadSettingsFromRegistry(QSettings& store, OptionFields& fields, QString* stoppedAt) {
     if (!settingsKeyExists(store)) return false;
     for (const SettingDef& d : settingsSchema()) {
         const QVariant value = store.value(d.name);
@@ -326,7 +326,7 @@ bool LoadSettingsFromRegistry(QSettings& store, TOptionFields& fields, QString* 
     return true;
 }
 
-void SaveSettingsInRegistry(QSettings& store, const TOptionFields& fields) {
+void SaveSettingsInRegistry(QSettings& store, const OptionFields& fields) {
     try {
         for (const SettingDef& d : settingsSchema())
             store.setValue(d.name, storedValue(d, fields));
@@ -337,16 +337,16 @@ void SaveSettingsInRegistry(QSettings& store, const TOptionFields& fields) {
     }
 }
 
-QString fontStyleToText(const TFontStyle& s) {
+QString fontStyleToText(const FontStyle& s) {
     return QString("%1%2%3")
         .arg(s.bold ? '1' : '0')
         .arg(s.italic ? '1' : '0')
         .arg(s.underline ? '1' : '0');
 }
 
-TFontStyle fontStyleFromText(const QString& text) {
+FontStyle fontStyleFromText(const QString& text) {
     const auto flag = [&](int i) { return text.size() > i && text[i] == '1'; };
-    return TFontStyle { flag(0), flag(1), flag(2) };
+    return FontStyle { flag(0), flag(1), flag(2) };
 }
 
 } // namespace vst::app

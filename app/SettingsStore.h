@@ -34,12 +34,12 @@ enum class SettingKind {
 struct SettingDef {
     const char* name;
     SettingKind kind;
-    int TOptionFields::*integer = nullptr;
-    TColor TOptionFields::*color = nullptr;
-    bool TOptionFields::*boolean = nullptr;
-    QString TOptionFields::*string = nullptr;
-    TFontStyle TOptionFields::*fontStyle = nullptr;
-    ie::ResampleFilter TOptionFields::*resampleFilter = nullptr;
+    int OptionFields::*integer = nullptr;
+    TColor OptionFields::*color = nullptr;
+    bool OptionFields::*boolean = nullptr;
+    QString OptionFields::*string = nullptr;
+    FontStyle OptionFields::*fontStyle = nullptr;
+    ie::ResampleFilter OptionFields::*resampleFilter = nullptr;
     /// Integers outside this range keep their default: a damaged or hand-edited value must not
     /// reach code that indexes lists with it.
     int min = INT_MIN;
@@ -59,15 +59,14 @@ bool settingsKeyExists(QSettings& store);
 /// defaults). A value of the wrong type stops the read there: earlier values are kept, later
 /// ones keep their defaults, and `stoppedAt` (when given) names the value. Returns false on a
 /// first run, when nothing changes.
-bool LoadSettingsFromRegistry(
-    QSettings& store, TOptionFields& fields, QString* stoppedAt = nullptr);
+bool LoadSettingsFromRegistry(QSettings& store, OptionFields& fields, QString* stoppedAt = nullptr);
 
 /// Writes every value of the schema in order. Errors are swallowed. A plain-text "APIKey" left
 /// by older versions is removed: the key lives in the AI client's own key store.
-void SaveSettingsInRegistry(QSettings& store, const TOptionFields& fields);
+void SaveSettingsInRegistry(QSettings& store, const OptionFields& fields);
 
 /// "101" style text of a font style, and back (missing characters count as "0").
-QString fontStyleToText(const TFontStyle& style);
-TFontStyle fontStyleFromText(const QString& text);
+QString fontStyleToText(const FontStyle& style);
+FontStyle fontStyleFromText(const QString& text);
 
 } // namespace vst::app

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
-    TSingleInstance instance;
+    SingleInstance instance;
     try {
         if (!instance.tryLock()) {
             handOverToRunningInstance(file);

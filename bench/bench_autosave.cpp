@@ -6,9 +6,9 @@
 #include "layers/ImageLayer.h"
 #include "project/AutoSaver.h"
 #include "project/ProjectFile.h"
-#include "project/RawBitmap.h"
 #include "project/RecoveryStore.h"
-#include "project/Thumbnail.h"
+#include "stream/RawBitmap.h"
+#include "stream/Thumbnail.h"
 
 #include <benchmark/benchmark.h>
 

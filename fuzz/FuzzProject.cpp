@@ -3,7 +3,7 @@
 #include "FuzzSetUp.h"
 
 #include "imaging/Error.h"
-#include "project/LayerStream.h"
+#include "stream/LayerStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     vst::fuzz::setUp();

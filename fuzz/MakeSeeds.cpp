@@ -7,8 +7,8 @@
 #include "layers/ImageLayer.h"
 #include "layers/ShapeLayer.h"
 #include "layers/TextLayer.h"
-#include "project/CodecPixels.h"
-#include "project/LayerStream.h"
+#include "stream/CodecPixels.h"
+#include "stream/LayerStream.h"
 
 #include <QGuiApplication>
 

@@ -4,7 +4,7 @@
 #include "imaging/Convert.h"
 #include "io/ImageIO.h"
 #include "layers/ImageLayer.h"
-#include "project/LayerStream.h"
+#include "stream/LayerStream.h"
 
 #include <QFileInfo>
 #include <optional>

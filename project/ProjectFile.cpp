@@ -4,8 +4,8 @@
 #include "VariantParameters.h"
 #include "imaging/Error.h"
 #include "io/AtomicFile.h"
-#include "project/LayerStream.h"
-#include "project/StreamWriter.h"
+#include "stream/LayerStream.h"
+#include "stream/StreamWriter.h"
 
 namespace vst::project {
 

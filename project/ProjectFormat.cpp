@@ -6,7 +6,7 @@
 #include "VariantParameters.h"
 #include "io/CodecRegistry.h"
 #include "layers/ImageLayer.h"
-#include "project/LayerStream.h"
+#include "stream/LayerStream.h"
 
 #include <QString>
 #include <algorithm>

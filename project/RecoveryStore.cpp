@@ -1,7 +1,7 @@
 #include "project/RecoveryStore.h"
 
 #include "imaging/Error.h"
-#include "project/LayerStream.h"
+#include "stream/LayerStream.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

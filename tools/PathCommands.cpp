@@ -24,14 +24,14 @@ const ie::PolylineLayer* asPath(const ie::Layer& layer) {
 }
 
 // The polyline style a path takes when it becomes an ordinary polyline: the card's, unnamed.
-void restyle(ie::PolylineLayer& p, const app::TOptionFields& f) {
+void restyle(ie::PolylineLayer& p, const app::OptionFields& f) {
     applyPolylineStyle(p, f);
     p.name.clear();
 }
 
 } // namespace
 
-std::vector<ie::Guid> polylinesFromPaths(ie::Document& doc, const app::TOptionFields& f) {
+std::vector<ie::Guid> polylinesFromPaths(ie::Document& doc, const app::OptionFields& f) {
     std::vector<int> paths;
     for (int i = 1; i < doc.layers().count(); ++i)
         if (doc.layers().layer(i).selected && asPath(doc.layers().layer(i))) paths.push_back(i);
@@ -75,7 +75,7 @@ bool selectionFromPaths(ie::Document& doc) {
     return true;
 }
 
-bool convertSelectedToPolylines(ie::Document& doc, const app::TOptionFields& f) {
+bool convertSelectedToPolylines(ie::Document& doc, const app::OptionFields& f) {
     std::vector<int> chosen;
     for (int i = 1; i < doc.layers().count(); ++i) {
         const ie::Layer& l = doc.layers().layer(i);

@@ -6,8 +6,8 @@
 #include "imaging/Error.h"
 #include "io/ImageIO.h"
 #include "layers/ImageLayer.h"
-#include "project/LayerStream.h"
 #include "project/ProjectStreamPosition.h"
+#include "stream/LayerStream.h"
 #include "tools/NameRules.h"
 
 #include <QDir>

@@ -64,7 +64,7 @@ app::TColor tcolorOf(ie::Rgba c) {
     return app::TColor(c.r) | (app::TColor(c.g) << 8) | (app::TColor(c.b) << 16);
 }
 
-ie::proc::BrushSettings pencilSettings(const app::TOptionFields& f) {
+ie::proc::BrushSettings pencilSettings(const app::OptionFields& f) {
     ie::proc::BrushSettings b;
     b.fill = BrushFill::Solid;
     b.shape = BrushShape::Rectangle;
@@ -73,7 +73,7 @@ ie::proc::BrushSettings pencilSettings(const app::TOptionFields& f) {
     return b;
 }
 
-BrushBuild brushSettings(const app::TOptionFields& f, const BrushLibrary& library) {
+BrushBuild brushSettings(const app::OptionFields& f, const BrushLibrary& library) {
     BrushBuild out;
     ie::proc::BrushSettings& b = out.brush;
     b.width = std::max(1, f.fCurrentBrushWidth);
@@ -144,7 +144,7 @@ BrushBuild brushSettings(const app::TOptionFields& f, const BrushLibrary& librar
     return out;
 }
 
-ie::proc::BrushSettings eraserSettings(const app::TOptionFields& f) {
+ie::proc::BrushSettings eraserSettings(const app::OptionFields& f) {
     ie::proc::BrushSettings b;
     const bool background = f.fCurrentEraserType == 1;
     b.fill = background ? BrushFill::SmartEraser : BrushFill::Eraser;
@@ -157,7 +157,7 @@ ie::proc::BrushSettings eraserSettings(const app::TOptionFields& f) {
     return b;
 }
 
-ie::proc::BrushSettings cloneSettings(const app::TOptionFields& f) {
+ie::proc::BrushSettings cloneSettings(const app::OptionFields& f) {
     ie::proc::BrushSettings b;
     b.shape = f.fCurrentCloneShape == 1 ? BrushShape::Rectangle : BrushShape::Circle;
     b.width = std::max(1, f.fCurrentCloneWidth);
@@ -166,7 +166,7 @@ ie::proc::BrushSettings cloneSettings(const app::TOptionFields& f) {
     return b;
 }
 
-ie::proc::RetouchBrush retouchBrush(const app::TOptionFields& f) {
+ie::proc::RetouchBrush retouchBrush(const app::OptionFields& f) {
     using ie::proc::RetouchType;
     ie::proc::RetouchBrush r;
     r.type = static_cast<RetouchType>(std::clamp(f.fCurrentRetouchType, 0, 12));
@@ -205,14 +205,14 @@ ie::proc::RetouchBrush retouchBrush(const app::TOptionFields& f) {
     return r;
 }
 
-HealSettings healSettings(const app::TOptionFields& f) {
+HealSettings healSettings(const app::OptionFields& f) {
     return { std::max(1, f.fCurrentHealingWidth), std::max(1, f.fCurrentHealingHeight),
         double(f.fCurrentHealing_Range),
         f.fCurrentHealingMethod == 0 ? ie::proc::InpaintMethod::NavierStokes
                                      : ie::proc::InpaintMethod::Telea };
 }
 
-ie::proc::FloodFill fillSettings(const app::TOptionFields& f) {
+ie::proc::FloodFill fillSettings(const app::OptionFields& f) {
     ie::proc::FloodFill fill;
     fill.alphaOnly = f.fCurrentFillMode == 1;
     fill.color = rgbaOf(f.fCurrentBrushColor);

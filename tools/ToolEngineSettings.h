@@ -20,7 +20,7 @@ ie::Rgba rgbaOf(app::TColor color);
 app::TColor tcolorOf(ie::Rgba color);
 
 /// The pencil: a hard square tip of the pencil size in the shared colour, full opacity.
-ie::proc::BrushSettings pencilSettings(const app::TOptionFields& f);
+ie::proc::BrushSettings pencilSettings(const app::OptionFields& f);
 
 /// The brush and what kept a file-based part of it from being built.
 struct BrushBuild {
@@ -31,14 +31,14 @@ struct BrushBuild {
 };
 /// The brush of the Brush card: type, tip, size, feathering, opacity, operation, angle, and by
 /// type the colour, gradient, spray density or texture.
-BrushBuild brushSettings(const app::TOptionFields& f, const BrushLibrary& library);
+BrushBuild brushSettings(const app::OptionFields& f, const BrushLibrary& library);
 
 /// The eraser: standard (feathered) or background (chroma key at the tolerance).
-ie::proc::BrushSettings eraserSettings(const app::TOptionFields& f);
+ie::proc::BrushSettings eraserSettings(const app::OptionFields& f);
 /// The clone tool's tip.
-ie::proc::BrushSettings cloneSettings(const app::TOptionFields& f);
+ie::proc::BrushSettings cloneSettings(const app::OptionFields& f);
 /// The retouch brush of the selected type with every parameter scaled as the card says.
-ie::proc::RetouchBrush retouchBrush(const app::TOptionFields& f);
+ie::proc::RetouchBrush retouchBrush(const app::OptionFields& f);
 
 /// The heal tool's tip, range and method.
 struct HealSettings {
@@ -46,9 +46,9 @@ struct HealSettings {
     double range = 4;
     ie::proc::InpaintMethod method = ie::proc::InpaintMethod::Telea;
 };
-HealSettings healSettings(const app::TOptionFields& f);
+HealSettings healSettings(const app::OptionFields& f);
 
 /// The fill: colour fill in the shared colour, or alpha fill at the fill opacity.
-ie::proc::FloodFill fillSettings(const app::TOptionFields& f);
+ie::proc::FloodFill fillSettings(const app::OptionFields& f);
 
 } // namespace vst::tools

@@ -21,12 +21,12 @@ app::TColor tcolor(ie::ColorRef c) {
     return app::TColor(c) & 0xFFFFFF;
 }
 
-std::uint8_t styleBits(const app::TFontStyle& s) {
+std::uint8_t styleBits(const app::FontStyle& s) {
     return std::uint8_t((s.bold ? ie::kFontBold : 0) | (s.italic ? ie::kFontItalic : 0)
         | (s.underline ? ie::kFontUnderline : 0));
 }
 
-app::TFontStyle styleOf(std::uint8_t bits) {
+app::FontStyle styleOf(std::uint8_t bits) {
     return { bool(bits & ie::kFontBold), bool(bits & ie::kFontItalic),
         bool(bits & ie::kFontUnderline) };
 }
@@ -44,7 +44,7 @@ ie::LayerKind kindOf(Tool tool) {
     }
 }
 
-void applyHeadline(ie::TextLayer& t, const app::TOptionFields& f) {
+void applyHeadline(ie::TextLayer& t, const app::OptionFields& f) {
     t.font.color = colorOf(f.fCurrentText_HeaderFontColor1);
     t.font.height = -f.fCurrentText_HeaderFontSize;
     t.font.name = f.fCurrentText_HeaderFontName;
@@ -57,7 +57,7 @@ void applyHeadline(ie::TextLayer& t, const app::TOptionFields& f) {
     t.textFillTransparency1 = t.textFillTransparency2 = fill;
 }
 
-void applyFormatted(ie::TextLayer& t, const app::TOptionFields& f) {
+void applyFormatted(ie::TextLayer& t, const app::OptionFields& f) {
     t.font.color = colorOf(f.fCurrentText_FormattedFontColor);
     t.font.height = -f.fCurrentText_FormattedFontSize;
     t.font.name = f.fCurrentText_FormattedFontName;
@@ -65,7 +65,7 @@ void applyFormatted(ie::TextLayer& t, const app::TOptionFields& f) {
     t.alignment = ie::TextAlign(std::clamp(f.fCurrentText_FormattedAlignment, 0, 3));
 }
 
-void applyShape(ie::ShapeLayer& s, const app::TOptionFields& f) {
+void applyShape(ie::ShapeLayer& s, const app::OptionFields& f) {
     s.shape = ie::shapeKindFromNumber(f.fCurrentShape);
     s.borderColor = colorOf(f.fCurrentShapeBorderColor);
     s.borderWidth = f.fCurrentShapeBorderWidth;
@@ -75,7 +75,7 @@ void applyShape(ie::ShapeLayer& s, const app::TOptionFields& f) {
     s.fillGradient = ie::GradientKind(f.fCurrentShapeGradient);
 }
 
-void applyLine(ie::LineLayer& l, const app::TOptionFields& f) {
+void applyLine(ie::LineLayer& l, const app::OptionFields& f) {
     l.lineColor = colorOf(f.fCurrentLineColor);
     l.lineWidth = f.fCurrentLineWidth;
     l.lineStyle = ie::LineStyle(std::clamp(f.fCurrentLineStyle, 0, 6));
@@ -87,7 +87,7 @@ void applyLine(ie::LineLayer& l, const app::TOptionFields& f) {
     l.labelPosition = ie::LabelPosition::None;
 }
 
-void applyPath(ie::PolylineLayer& p, const app::TOptionFields& f) {
+void applyPath(ie::PolylineLayer& p, const app::OptionFields& f) {
     p.isPath = true;
     p.borderColor = ie::colorRef(255, 255, 255);
     p.borderWidth = 1;
@@ -101,7 +101,7 @@ void applyPath(ie::PolylineLayer& p, const app::TOptionFields& f) {
 
 } // namespace
 
-void applyPolylineStyle(ie::PolylineLayer& p, const app::TOptionFields& f) {
+void applyPolylineStyle(ie::PolylineLayer& p, const app::OptionFields& f) {
     p.isPath = false;
     p.borderColor = colorOf(f.fCurrentPolylineBorderColor);
     p.borderWidth = f.fCurrentPolylineBorderWidth;
@@ -122,11 +122,11 @@ int cardValueOfCurve(double curve) {
     return curve == 0 ? 0 : int(std::nearbyint(100.0 / curve));
 }
 
-QString fontStyleText(const app::TFontStyle& s) {
+QString fontStyleText(const app::FontStyle& s) {
     return QString("%1%2%3").arg(s.bold ? 1 : 0).arg(s.italic ? 1 : 0).arg(s.underline ? 1 : 0);
 }
 
-app::TFontStyle fontStyleOfText(const QString& text) {
+app::FontStyle fontStyleOfText(const QString& text) {
     const auto on = [&text](int i) { return text.size() > i && text[i] == '1'; };
     return { on(0), on(1), on(2) };
 }
@@ -136,7 +136,7 @@ bool isVectorTool(Tool tool) {
         || tool == Tool::Path;
 }
 
-void applyNewLayerProperties(ie::Layer& layer, Tool tool, const app::TOptionFields& f) {
+void applyNewLayerProperties(ie::Layer& layer, Tool tool, const app::OptionFields& f) {
     layer.visible = layer.selectable = true;
     auto* polyline = dynamic_cast<ie::PolylineLayer*>(&layer);
     if (!(polyline && tool == Tool::Path)) {
@@ -169,7 +169,7 @@ bool editsLayer(Tool tool, const ie::Layer& layer) {
     return true;
 }
 
-bool readSelectedLayerIntoFields(const ie::LayerStack& layers, Tool tool, app::TOptionFields& f) {
+bool readSelectedLayerIntoFields(const ie::LayerStack& layers, Tool tool, app::OptionFields& f) {
     for (int i = layers.count() - 1; i >= 1; --i) {
         const ie::Layer& layer = layers.layer(i);
         if (!layer.selected || !editsLayer(tool, layer)) continue;

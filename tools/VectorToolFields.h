@@ -23,9 +23,9 @@ double curveOfCardValue(int v);
 int cardValueOfCurve(double curve);
 
 /// A font style set as stored: "1" or "0" for bold, italic, underline ("101" bold underline).
-QString fontStyleText(const app::TFontStyle& style);
+QString fontStyleText(const app::FontStyle& style);
 /// The first three characters of `text` read the same way.
-app::TFontStyle fontStyleOfText(const QString& text);
+app::FontStyle fontStyleOfText(const QString& text);
 
 /// The layer kind a vector tool makes (Path makes polylines); none for other tools.
 bool isVectorTool(Tool tool);
@@ -34,14 +34,14 @@ bool isVectorTool(Tool tool);
 /// handler's steps for the kinds): font and text styling, shape, line, polyline or path. The
 /// effects' defaults (soft shadow 10/10/10 at 90 %, inner glow 10 white) are set for all but
 /// paths.
-void applyNewLayerProperties(ie::Layer& layer, Tool tool, const app::TOptionFields& f);
+void applyNewLayerProperties(ie::Layer& layer, Tool tool, const app::OptionFields& f);
 
 /// A polyline's look from the polyline card (not a path: solid line, normal blending).
-void applyPolylineStyle(ie::PolylineLayer& polyline, const app::TOptionFields& f);
+void applyPolylineStyle(ie::PolylineLayer& polyline, const app::OptionFields& f);
 
 /// Reads the first selected layer of `tool`'s kind, from the top down to layer 1 (for Polyline
 /// the first that is not a path), into the fields. False, the fields as they were, when none.
-bool readSelectedLayerIntoFields(const ie::LayerStack& layers, Tool tool, app::TOptionFields& f);
+bool readSelectedLayerIntoFields(const ie::LayerStack& layers, Tool tool, app::OptionFields& f);
 
 /// True when `layer` is one that `tool`'s card edits (Polyline: not paths; Path: paths only).
 bool editsLayer(Tool tool, const ie::Layer& layer);

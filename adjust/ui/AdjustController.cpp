@@ -34,7 +34,7 @@ QString joinedWords(const std::vector<const char*>& words) {
 
 std::optional<ie::ImageEffect> showPreviews(
     QWidget* window, const ie::Bitmap& picture, const PreviewsRequest& request) {
-    TPreviewsDialog dialog(picture, request, window);
+    PreviewsDialog dialog(picture, request, window);
     dialog.exec();
     if (dialog.Tag != 1) return std::nullopt;
     return dialog.effect();
@@ -55,7 +55,7 @@ QString undoCaption(const AdjustAction& a, const ie::ImageEffect& effect) {
     return Translate(QString::fromUtf8(name.data(), qsizetype(name.size())));
 }
 
-TAdjustController::TAdjustController(const AdjustContext& context)
+AdjustController::AdjustController(const AdjustContext& context)
     : QObject(context.window)
     , m_ctx(context) {
     runPreviews = [this](const ie::Bitmap& picture, const PreviewsRequest& request) {
@@ -68,7 +68,7 @@ TAdjustController::TAdjustController(const AdjustContext& context)
         = [this](const ie::Bitmap& picture) { TFormRGBChannels(picture, m_ctx.window).exec(); };
 }
 
-void TAdjustController::connectActions(const std::function<QAction*(const QString&)>& action) {
+void AdjustController::connectActions(const std::function<QAction*(const QString&)>& action) {
     for (const AdjustAction& a : adjustActions())
         if (QAction* q = action(QString::fromLatin1(a.name)))
             connect(q, &QAction::triggered, this, [this, &a] { ActionExecute(a); });
@@ -81,7 +81,7 @@ void TAdjustController::connectActions(const std::function<QAction*(const QStrin
             connect(q, &QAction::triggered, this, [this, &s] { ActionSwapColorsExecute(s); });
 }
 
-bool TAdjustController::CheckNonImageLayersAndAskToRasterize(bool OnlySelected, int DialogType) {
+bool AdjustController::CheckNonImageLayersAndAskToRasterize(bool OnlySelected, int DialogType) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return false;
     if (!hasNonImageLayers(view->document(), OnlySelected)) return true;
@@ -101,11 +101,11 @@ bool TAdjustController::CheckNonImageLayersAndAskToRasterize(bool OnlySelected, 
     return true;
 }
 
-void TAdjustController::CheckAndCorrectPixelFormatOfLayer(project::VariantView& view, int index) {
+void AdjustController::CheckAndCorrectPixelFormatOfLayer(project::VariantView& view, int index) {
     if (correctPixelFormatOfLayer(view.document().layers(), index)) view.imageView()->update();
 }
 
-void TAdjustController::ActionExecute(const AdjustAction& a) {
+void AdjustController::ActionExecute(const AdjustAction& a) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     if (std::string_view(a.name) == "ActionConvertBW") return ActionConvertBWExecute();
@@ -117,7 +117,7 @@ void TAdjustController::ActionExecute(const AdjustAction& a) {
     directFlow(joinedWords(a.undoWords), op);
 }
 
-void TAdjustController::multiLayerFlow(project::VariantView& view, const AdjustAction& a) {
+void AdjustController::multiLayerFlow(project::VariantView& view, const AdjustAction& a) {
     if (!CheckNonImageLayersAndAskToRasterize(true, 0)) return;
     const ie::Document& doc = view.document();
     const std::vector<int> layers = concernedLayers(doc, true);
@@ -129,7 +129,7 @@ void TAdjustController::multiLayerFlow(project::VariantView& view, const AdjustA
             : mergedLayers(doc, layers));
 }
 
-void TAdjustController::filterFlow(project::VariantView& view, const AdjustAction& a) {
+void AdjustController::filterFlow(project::VariantView& view, const AdjustAction& a) {
     if (view.document().selectedLayers().size() > 1) {
         app::TranslatedMessageDlg("Select single layer.", app::TMsgDlgType::mtWarning, app::mbOK);
         return;
@@ -142,7 +142,7 @@ void TAdjustController::filterFlow(project::VariantView& view, const AdjustActio
         view, a, layers, static_cast<const ie::ImageLayer&>(doc.layers().layer(layers[0])).bitmap);
 }
 
-void TAdjustController::dialogFlow(project::VariantView& view, const AdjustAction& a,
+void AdjustController::dialogFlow(project::VariantView& view, const AdjustAction& a,
     const std::vector<int>& layers, const ie::Bitmap& picture) {
     PreviewsRequest request;
     request.pages = a.pages;
@@ -158,7 +158,7 @@ void TAdjustController::dialogFlow(project::VariantView& view, const AdjustActio
     runJob(view, job, undoCaption(a, *effect));
 }
 
-void TAdjustController::directFlow(
+void AdjustController::directFlow(
     const QString& caption, const LayerOperation& op, bool correctFormat) {
     if (!CheckNonImageLayersAndAskToRasterize(true, 0)) return;
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
@@ -170,7 +170,7 @@ void TAdjustController::directFlow(
             CheckAndCorrectPixelFormatOfLayer(*view, i);
 }
 
-void TAdjustController::ActionSwapColorsExecute(const ChannelSwap& swap) {
+void AdjustController::ActionSwapColorsExecute(const ChannelSwap& swap) {
     if (!m_ctx.tabs.ActiveImageEnView()) return;
     const std::string order = swap.order;
     directFlow(
@@ -179,19 +179,19 @@ void TAdjustController::ActionSwapColorsExecute(const ChannelSwap& swap) {
         true);
 }
 
-void TAdjustController::ActionConvertBWExecute() {
+void AdjustController::ActionConvertBWExecute() {
     if (!m_ctx.tabs.ActiveImageEnView()) return;
     const std::optional<BlackWhiteChoice> choice = askBlackWhite();
     if (!choice) return;
     directFlow(Translate("Convert to Black and White"), blackWhiteOperation(*choice));
 }
 
-void TAdjustController::ActionHistogramExecute() {
+void AdjustController::ActionHistogramExecute() {
     if (project::VariantView* view = m_ctx.tabs.ActiveImageEnView())
         showHistogram(histogramPicture(view->document()));
 }
 
-void TAdjustController::ActionShowChannelsExecute() {
+void AdjustController::ActionShowChannelsExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     std::vector<int> all(std::size_t(view->document().layers().count()));
@@ -200,13 +200,13 @@ void TAdjustController::ActionShowChannelsExecute() {
     showChannels(mergedLayers(view->document(), all));
 }
 
-void TAdjustController::runJob(project::VariantView& view, LayerJob& job, const QString& caption) {
+void AdjustController::runJob(project::VariantView& view, LayerJob& job, const QString& caption) {
     runOffInterface(m_ctx.window, [&job] { job.compute(); });
     job.commit(view.document(), caption);
     refresh(view);
 }
 
-void TAdjustController::refresh(project::VariantView& view) {
+void AdjustController::refresh(project::VariantView& view) {
     view.imageView()->update();
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();

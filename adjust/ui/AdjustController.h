@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 class VariantView;
 } // namespace vst::project
 
@@ -21,15 +21,15 @@ class LayerJob;
 
 /// What the adjustment commands use of the main window.
 struct AdjustContext {
-    project::TEditorTabs& tabs;
+    project::EditorTabs& tabs;
     QWidget* window;
     std::function<void()> UpdateHistoryList;
     std::function<void()> UpdateButtonStatus;
 };
 
-class TAdjustController : public QObject {
+class AdjustController : public QObject {
 public:
-    explicit TAdjustController(const AdjustContext& context);
+    explicit AdjustController(const AdjustContext& context);
 
     /// Connects every Colors and Filters action found by name under `actions`' owner.
     void connectActions(const std::function<QAction*(const QString&)>& action);

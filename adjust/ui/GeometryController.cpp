@@ -30,7 +30,7 @@ const ie::Bitmap* backgroundBitmap(const ie::Document& doc) {
 
 } // namespace
 
-TGeometryController::TGeometryController(const AdjustContext& context, TAdjustController& adjust)
+GeometryController::GeometryController(const AdjustContext& context, AdjustController& adjust)
     : QObject(context.window)
     , m_ctx(context)
     , m_adjust(adjust) {
@@ -38,7 +38,7 @@ TGeometryController::TGeometryController(const AdjustContext& context, TAdjustCo
     runCanvasDialog = [](TfrmCanvasSize& d) { d.exec(); };
 }
 
-void TGeometryController::connectActions(const std::function<QAction*(const QString&)>& action) {
+void GeometryController::connectActions(const std::function<QAction*(const QString&)>& action) {
     const auto on = [&](const char* name, std::function<void()> handler) {
         if (QAction* a = action(name)) connect(a, &QAction::triggered, this, std::move(handler));
     };
@@ -61,12 +61,12 @@ void TGeometryController::connectActions(const std::function<QAction*(const QStr
                 [this, a, format] { ActionModeExecute(format, a->text().remove('&')); });
 }
 
-TfrmResize& TGeometryController::resizeDialog() {
+TfrmResize& GeometryController::resizeDialog() {
     if (!m_resize) m_resize = new TfrmResize(m_ctx.window);
     return *m_resize;
 }
 
-void TGeometryController::apply(const std::function<void(ie::Document&)>& change) {
+void GeometryController::apply(const std::function<void(ie::Document&)>& change) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     try {
@@ -81,7 +81,7 @@ void TGeometryController::apply(const std::function<void(ie::Document&)>& change
     if (UpdateStatusCaption) UpdateStatusCaption();
 }
 
-void TGeometryController::ActionImageSizeExecute() {
+void GeometryController::ActionImageSizeExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     const ie::Bitmap* background = backgroundBitmap(view->document());
@@ -118,7 +118,7 @@ void TGeometryController::ActionImageSizeExecute() {
     }
 }
 
-void TGeometryController::ActionCanvasSizeExecute() {
+void GeometryController::ActionCanvasSizeExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     const ie::Bitmap* background = backgroundBitmap(view->document());
@@ -131,7 +131,7 @@ void TGeometryController::ActionCanvasSizeExecute() {
     apply([&](ie::Document& doc) { resizeCanvas(doc, cut, fill, Translate("Resize Canvas")); });
 }
 
-void TGeometryController::ActionFlipExecute(ie::proc::FlipDirection direction) {
+void GeometryController::ActionFlipExecute(ie::proc::FlipDirection direction) {
     if (!m_ctx.tabs.ActiveImageEnView()) return;
     if (!m_adjust.CheckNonImageLayersAndAskToRasterize(false, 0)) return;
     const bool horizontal = direction == ie::proc::FlipDirection::Horizontal;
@@ -142,7 +142,7 @@ void TGeometryController::ActionFlipExecute(ie::proc::FlipDirection direction) {
     });
 }
 
-void TGeometryController::ActionRotate90Execute(bool clockwise) {
+void GeometryController::ActionRotate90Execute(bool clockwise) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     if (!m_adjust.CheckNonImageLayersAndAskToRasterize(false, 0)) return;
@@ -152,7 +152,7 @@ void TGeometryController::ActionRotate90Execute(bool clockwise) {
     view->imageView()->fit();
 }
 
-void TGeometryController::ActionModeExecute(ie::PixelFormat format, const QString& caption) {
+void GeometryController::ActionModeExecute(ie::PixelFormat format, const QString& caption) {
     apply([&](ie::Document& doc) {
         changeImageMode(doc, format, Translate("Change mode") + ": " + caption);
     });

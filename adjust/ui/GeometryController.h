@@ -16,10 +16,10 @@ namespace vst::adjust {
 class TfrmCanvasSize;
 class TfrmResize;
 
-class TGeometryController : public QObject {
+class GeometryController : public QObject {
 public:
     /// `adjust` asks the rasterize question; the context's refresh routines run after each change.
-    TGeometryController(const AdjustContext& context, TAdjustController& adjust);
+    GeometryController(const AdjustContext& context, AdjustController& adjust);
 
     /// Connects the geometry and mode actions found by name.
     void connectActions(const std::function<QAction*(const QString&)>& action);
@@ -44,7 +44,7 @@ private:
     void apply(const std::function<void(ie::Document&)>& change);
 
     AdjustContext m_ctx;
-    TAdjustController& m_adjust;
+    AdjustController& m_adjust;
     TfrmResize* m_resize = nullptr;
 };
 

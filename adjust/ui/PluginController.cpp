@@ -29,13 +29,13 @@ constexpr int kOpenFolderTag = 10001;
 
 } // namespace
 
-TPluginController::TPluginController(const PluginContext& context, QMenu* menu, QObject* parent)
+PluginController::PluginController(const PluginContext& context, QMenu* menu, QObject* parent)
     : QObject(parent)
     , openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
     , m_ctx(context)
     , m_menu(menu) { }
 
-void TPluginController::UpdateThirdPartyFiltersList() {
+void PluginController::UpdateThirdPartyFiltersList() {
     for (QAction* a : m_menu->actions())
         if (a->parent() == this) a->deleteLater();
     m_menu->clear();
@@ -54,7 +54,7 @@ void TPluginController::UpdateThirdPartyFiltersList() {
     m_menu->addAction(open);
 }
 
-void TPluginController::ThirdPartyFilterExecute(QAction* Sender) {
+void PluginController::ThirdPartyFilterExecute(QAction* Sender) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     if (view->document().selectedLayers().size() > 1) {
@@ -87,11 +87,11 @@ void TPluginController::ThirdPartyFilterExecute(QAction* Sender) {
     m_ctx.adjust.refresh(*view);
 }
 
-void TPluginController::OpenFiltersFolderClick() {
+void PluginController::OpenFiltersFolderClick() {
     openUrl(QUrl::fromLocalFile(m_ctx.folder));
 }
 
-void TPluginController::runWithStopButton(
+void PluginController::runWithStopButton(
     const QString& name, std::atomic<bool>& stop, const std::function<void()>& work) {
     QEventLoop loop;
     QProgressDialog progress(Translate("Running the plug-in filter") + " " + name,

@@ -13,24 +13,24 @@ class QMenu;
 class QWidget;
 
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 }
 
 namespace vst::adjust {
 
-class TAdjustController;
+class AdjustController;
 
 /// What the plug-in commands use of the main window.
 struct PluginContext {
-    project::TEditorTabs& tabs;
+    project::EditorTabs& tabs;
     QWidget* window;
-    TAdjustController& adjust; ///< the rasterize question and the refresh after a change
+    AdjustController& adjust; ///< the rasterize question and the refresh after a change
     QString folder; ///< the plug-in folder
 };
 
-class TPluginController : public QObject {
+class PluginController : public QObject {
 public:
-    TPluginController(const PluginContext& context, QMenu* menu, QObject* parent);
+    PluginController(const PluginContext& context, QMenu* menu, QObject* parent);
 
     /// Fills the submenu from the plug-in folder, then a separator and "Open the Filters folder".
     void UpdateThirdPartyFiltersList();

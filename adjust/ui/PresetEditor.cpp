@@ -39,7 +39,7 @@ TFormPresetEditor::TFormPresetEditor(QString folder, QString samplePhoto, QWidge
         return ok ? std::optional(answer) : std::nullopt;
     };
     runPreviews = [this](const ie::Bitmap& picture, const PreviewsRequest& request) {
-        TPreviewsDialog dialog(picture, request, this);
+        PreviewsDialog dialog(picture, request, this);
         dialog.exec();
         return dialog.Tag == 1 ? std::optional(dialog.effect()) : std::nullopt;
     };

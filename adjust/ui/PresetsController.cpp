@@ -41,7 +41,7 @@ QStringList variantNamesOf(project::TCloseTabSheet& tab) {
 
 } // namespace
 
-TPresetsController::TPresetsController(const PresetsContext& context)
+PresetsController::PresetsController(const PresetsContext& context)
     : QObject(context.window)
     , m_ctx(context)
     , m_editor(
@@ -51,9 +51,9 @@ TPresetsController::TPresetsController(const PresetsContext& context)
     showSelection = [this] { m_selection->exec(); };
 }
 
-TPresetsController::~TPresetsController() = default;
+PresetsController::~PresetsController() = default;
 
-PresetList TPresetsController::loadPresets() {
+PresetList PresetsController::loadPresets() {
     PresetList list = adjust::loadPresets(m_ctx.folder);
     if (list.lengthsDiffer && !m_toldLengths) {
         m_toldLengths = true;
@@ -66,7 +66,7 @@ PresetList TPresetsController::loadPresets() {
     return list;
 }
 
-void TPresetsController::UpdatePresetsListInMenu() {
+void PresetsController::UpdatePresetsListInMenu() {
     if (!m_menu) return;
     m_menu->clear();
     const QStringList names
@@ -85,7 +85,7 @@ void TPresetsController::UpdatePresetsListInMenu() {
     connect(edit, &QAction::triggered, this, [this] { OpenPresetEditorClick(); });
 }
 
-void TPresetsController::PresetExecute(int position) {
+void PresetsController::PresetExecute(int position) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     m_ctx.adjust.CheckNonImageLayersAndAskToRasterize(false, 1); // No still applies the preset
@@ -101,12 +101,12 @@ void TPresetsController::PresetExecute(int position) {
     }
 }
 
-void TPresetsController::OpenPresetEditorClick() {
+void PresetsController::OpenPresetEditorClick() {
     m_editor->exec();
     UpdatePresetsListInMenu();
 }
 
-void TPresetsController::btnCreateVersionsUsingPresetsClick() {
+void PresetsController::btnCreateVersionsUsingPresetsClick() {
     project::VariantView* active = m_ctx.tabs.ActiveImageEnView();
     project::TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     if (!active || !tab) return;

@@ -12,31 +12,31 @@ class QMenu;
 class QProgressBar;
 
 namespace vst::project {
-class TEditorTabs;
-class TVariantsController;
+class EditorTabs;
+class VariantsController;
 } // namespace vst::project
 
 namespace vst::adjust {
 
-class TAdjustController;
+class AdjustController;
 class TFormPresetEditor;
 class TFormPresetSelection;
 
 /// What the presets commands use of the main window.
 struct PresetsContext {
-    project::TEditorTabs& tabs;
-    project::TVariantsController& variants;
-    TAdjustController& adjust;
+    project::EditorTabs& tabs;
+    project::VariantsController& variants;
+    AdjustController& adjust;
     QWidget* window;
     QString folder; ///< the samples folder: the preset files
     QString samplePhoto; ///< the picture the presets editor composes on
     std::function<void(int maximum, int position)> setProgress;
 };
 
-class TPresetsController : public QObject {
+class PresetsController : public QObject {
 public:
-    explicit TPresetsController(const PresetsContext& context);
-    ~TPresetsController() override;
+    explicit PresetsController(const PresetsContext& context);
+    ~PresetsController() override;
 
     /// Rebuilds `menu`: one entry per preset (carrying its position), a separator and
     /// "Edit Presets...".

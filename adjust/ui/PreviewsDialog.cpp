@@ -49,13 +49,13 @@ QString opName(ie::EffectOp op) {
 
 } // namespace
 
-TPreviewsDialog::TPreviewsDialog(
+PreviewsDialog::PreviewsDialog(
     const ie::Bitmap& picture, const PreviewsRequest& request, QWidget* parent)
     : QDialog(parent)
     , m_request(request)
     , m_page(openingPage(request.pages, request.initial))
     , m_renderer(std::make_unique<PreviewRenderer>(reducedCopy(picture))) {
-    setObjectName("TPreviewsDialog");
+    setObjectName("PreviewsDialog");
     m_request.pages = offeredPages(request.params, request.pages, request.initial);
     const bool lockPreview = request.params.testFlag(PreviewsParam::prppDefaultLockPreview);
     setWindowTitle(m_request.pages.size() > 1 ? Translate("Adjustments") : opName(m_page));
@@ -131,9 +131,9 @@ TPreviewsDialog::TPreviewsDialog(
     resize(900, 560);
 }
 
-TPreviewsDialog::~TPreviewsDialog() = default;
+PreviewsDialog::~PreviewsDialog() = default;
 
-void TPreviewsDialog::buildPage(ie::EffectOp op) {
+void PreviewsDialog::buildPage(ie::EffectOp op) {
     ie::ImageEffect effect(op);
     if (m_request.initial && m_request.initial->op() == op) effect = *m_request.initial;
     if (op == ie::EffectOp::OtherEffects && !(m_request.initial && m_request.initial->op() == op)) {
@@ -158,7 +158,7 @@ void TPreviewsDialog::buildPage(ie::EffectOp op) {
     m_stack->addWidget(scroll);
 }
 
-QWidget* TPreviewsDialog::catalogueControls() {
+QWidget* PreviewsDialog::catalogueControls() {
     auto* box = new QWidget();
     auto* column = new QVBoxLayout(box);
     lbEffects = new QListWidget();
@@ -179,7 +179,7 @@ QWidget* TPreviewsDialog::catalogueControls() {
     return box;
 }
 
-void TPreviewsDialog::fillCatalogue() {
+void PreviewsDialog::fillCatalogue() {
     const ie::Bitmap tiny = reducedCopy(m_renderer->reduced(), kThumbnailSide);
     const ie::ImageEffect& chosen = m_effects.at(ie::EffectOp::OtherEffects);
     for (const ie::proc::EffectGroup& g : ie::proc::effectCatalogue()) {
@@ -206,7 +206,7 @@ void TPreviewsDialog::fillCatalogue() {
     rebuildInnerEditor();
 }
 
-void TPreviewsDialog::chooseCatalogueEffect(int row) {
+void PreviewsDialog::chooseCatalogueEffect(int row) {
     if (!lbEffects || row < 0 || row >= lbEffects->count()) return;
     lbEffects->setCurrentRow(row);
     QListWidgetItem* item = lbEffects->item(row);
@@ -220,7 +220,7 @@ void TPreviewsDialog::chooseCatalogueEffect(int row) {
     valueChanged();
 }
 
-void TPreviewsDialog::rebuildInnerEditor() {
+void PreviewsDialog::rebuildInnerEditor() {
     delete m_innerEditor;
     const ie::ImageEffect& e = m_effects.at(ie::EffectOp::OtherEffects);
     const ie::proc::CatalogueEffect& inner = ie::other_effects::innerEffect(e);
@@ -233,7 +233,7 @@ void TPreviewsDialog::rebuildInnerEditor() {
     m_innerHolder->layout()->addWidget(m_innerEditor);
 }
 
-void TPreviewsDialog::showPage(ie::EffectOp op) {
+void PreviewsDialog::showPage(ie::EffectOp op) {
     const auto it = std::find(m_request.pages.begin(), m_request.pages.end(), op);
     if (it == m_request.pages.end()) return;
     m_page = op;
@@ -243,7 +243,7 @@ void TPreviewsDialog::showPage(ie::EffectOp op) {
     renderPreview();
 }
 
-void TPreviewsDialog::setParam(const char* id, double value) {
+void PreviewsDialog::setParam(const char* id, double value) {
     if (m_page == ie::EffectOp::OtherEffects) {
         current().setParam(id, value);
         m_innerEditor->setValues(ie::other_effects::innerValues(current()));
@@ -255,11 +255,11 @@ void TPreviewsDialog::setParam(const char* id, double value) {
         if (std::string_view(params[i].id) == id) m_editors.at(m_page)->setValue(i, value);
 }
 
-void TPreviewsDialog::valueChanged() {
+void PreviewsDialog::valueChanged() {
     if (chkLockPreview->isChecked()) renderPreview();
 }
 
-void TPreviewsDialog::renderPreview() {
+void PreviewsDialog::renderPreview() {
     try {
         current().validate();
         btnOK->setEnabled(true);
@@ -271,13 +271,13 @@ void TPreviewsDialog::renderPreview() {
     }
 }
 
-void TPreviewsDialog::resetClick() {
+void PreviewsDialog::resetClick() {
     for (ie::EffectOp op : resetPages(m_request.params, m_page, m_opened, m_effects))
         showValues(m_effects.at(op));
     renderPreview();
 }
 
-void TPreviewsDialog::showValues(const ie::ImageEffect& effect) {
+void PreviewsDialog::showValues(const ie::ImageEffect& effect) {
     if (effect.op() != ie::EffectOp::OtherEffects) {
         m_editors.at(effect.op())->setValues(effect.values());
         return;
@@ -294,15 +294,15 @@ void TPreviewsDialog::showValues(const ie::ImageEffect& effect) {
     rebuildInnerEditor();
 }
 
-ie::ImageEffect TPreviewsDialog::effect() const {
+ie::ImageEffect PreviewsDialog::effect() const {
     return m_effects.at(m_page);
 }
 
-QImage TPreviewsDialog::afterImage() const {
+QImage PreviewsDialog::afterImage() const {
     return imgAfter->property("image").value<QImage>();
 }
 
-void TPreviewsDialog::okClick() {
+void PreviewsDialog::okClick() {
     Tag = 1;
     accept();
 }

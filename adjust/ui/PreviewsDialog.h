@@ -33,11 +33,11 @@ struct PreviewsRequest {
 };
 
 /// `Tag` is 0 while shown and 1 after OK; effect() is the confirmed effect of the current page.
-class TPreviewsDialog : public QDialog {
+class PreviewsDialog : public QDialog {
 public:
-    TPreviewsDialog(
+    PreviewsDialog(
         const ie::Bitmap& picture, const PreviewsRequest& request, QWidget* parent = nullptr);
-    ~TPreviewsDialog() override;
+    ~PreviewsDialog() override;
 
     /// The current page's effect with the values shown.
     ie::ImageEffect effect() const;

@@ -60,7 +60,7 @@ std::string storedKey() {
 
 // A failed request: its message in the log.
 void failed(QObject* sender, const QString& message) {
-    auto* s = static_cast<TEditorAISender*>(sender);
+    auto* s = static_cast<EditorAISender*>(sender);
     s->setFinished();
     ReportText(sender, message);
     s->delivered();
@@ -74,25 +74,25 @@ struct PreparedAnswer {
 
 } // namespace
 
-TAIEditActions::TAIEditActions(AIEditActionsContext context, QWidget* dialogParent)
+AIEditActions::AIEditActions(AIEditActionsContext context, QWidget* dialogParent)
     : QObject(dialogParent)
     , m_ctx(std::move(context))
     , m_dialogParent(dialogParent)
     , m_dialog(new TFormAIProgress(dialogParent)) { }
 
-TAIEditActions::~TAIEditActions() = default;
+AIEditActions::~AIEditActions() = default;
 
-void TAIEditActions::connectActions(const std::function<QAction*(const QString&)>& action) {
-    using Handler = void (TAIEditActions::*)(QAction*);
+void AIEditActions::connectActions(const std::function<QAction*(const QString&)>& action) {
+    using Handler = void (AIEditActions::*)(QAction*);
     const std::pair<const char*, Handler> edits[] = {
-        { "ActionAI_Erase", &TAIEditActions::ActionAI_EraseExecute },
-        { "ActionAI_Replace", &TAIEditActions::ActionAI_ReplaceExecute },
-        { "ActionAI_ReplaceByDescription", &TAIEditActions::ActionAI_ReplaceByDescriptionExecute },
-        { "ActionAI_Recolor", &TAIEditActions::ActionAI_RecolorExecute },
-        { "ActionAI_RemoveBackground", &TAIEditActions::ActionAI_RemoveBackgroundExecute },
-        { "ActionAI_ReplaceBackground", &TAIEditActions::ActionAI_ReplaceBackgroundExecute },
-        { "ActionAI_Outpaint", &TAIEditActions::ActionAI_OutpaintExecute },
-        { "ActionAI_Upscale", &TAIEditActions::ActionAI_UpscaleExecute },
+        { "ActionAI_Erase", &AIEditActions::ActionAI_EraseExecute },
+        { "ActionAI_Replace", &AIEditActions::ActionAI_ReplaceExecute },
+        { "ActionAI_ReplaceByDescription", &AIEditActions::ActionAI_ReplaceByDescriptionExecute },
+        { "ActionAI_Recolor", &AIEditActions::ActionAI_RecolorExecute },
+        { "ActionAI_RemoveBackground", &AIEditActions::ActionAI_RemoveBackgroundExecute },
+        { "ActionAI_ReplaceBackground", &AIEditActions::ActionAI_ReplaceBackgroundExecute },
+        { "ActionAI_Outpaint", &AIEditActions::ActionAI_OutpaintExecute },
+        { "ActionAI_Upscale", &AIEditActions::ActionAI_UpscaleExecute },
     };
     for (const auto& [name, handler] : edits) {
         QAction* a = action(name);
@@ -102,52 +102,52 @@ void TAIEditActions::connectActions(const std::function<QAction*(const QString&)
         action("ActionAI_APIKey"), &QAction::triggered, this, [this] { ActionAI_APIKeyExecute(); });
 }
 
-std::string TAIEditActions::baseUrl() const {
+std::string AIEditActions::baseUrl() const {
     return aiServiceBaseUrl(m_ctx.fields->fAIBaseURL.toStdString());
 }
 
-void TAIEditActions::rememberNewVariantChoice(bool on) {
+void AIEditActions::rememberNewVariantChoice(bool on) {
     if (m_ctx.fields->fAIResultInNewVariant == on) return;
     m_ctx.fields->fAIResultInNewVariant = on;
     if (m_ctx.saveSettings) m_ctx.saveSettings();
 }
 
-void TAIEditActions::createClientAtStart() {
+void AIEditActions::createClientAtStart() {
     replaceAiClientForKey(storedKey(), baseUrl());
 }
 
-bool TAIEditActions::ActionAI_APIKeyExecute() {
+bool AIEditActions::ActionAI_APIKeyExecute() {
     const bool confirmed = ui::ActionAI_APIKeyExecute(m_dialogParent, baseUrl(), onKeyDialogShown);
     if (confirmed && m_ctx.saveSettings) m_ctx.saveSettings();
     return confirmed;
 }
 
-void TAIEditActions::ActionAI_EraseExecute(QAction* sender) {
+void AIEditActions::ActionAI_EraseExecute(QAction* sender) {
     runEdit(AiCommand::Erase, captionOf(sender));
 }
-void TAIEditActions::ActionAI_ReplaceExecute(QAction* sender) {
+void AIEditActions::ActionAI_ReplaceExecute(QAction* sender) {
     runEdit(AiCommand::Replace, captionOf(sender));
 }
-void TAIEditActions::ActionAI_ReplaceByDescriptionExecute(QAction* sender) {
+void AIEditActions::ActionAI_ReplaceByDescriptionExecute(QAction* sender) {
     runEdit(AiCommand::ReplaceByDescription, captionOf(sender));
 }
-void TAIEditActions::ActionAI_RecolorExecute(QAction* sender) {
+void AIEditActions::ActionAI_RecolorExecute(QAction* sender) {
     runEdit(AiCommand::Recolor, captionOf(sender));
 }
-void TAIEditActions::ActionAI_RemoveBackgroundExecute(QAction* sender) {
+void AIEditActions::ActionAI_RemoveBackgroundExecute(QAction* sender) {
     runEdit(AiCommand::RemoveBackground, captionOf(sender));
 }
-void TAIEditActions::ActionAI_ReplaceBackgroundExecute(QAction* sender) {
+void AIEditActions::ActionAI_ReplaceBackgroundExecute(QAction* sender) {
     runEdit(AiCommand::ReplaceBackground, captionOf(sender));
 }
-void TAIEditActions::ActionAI_OutpaintExecute(QAction* sender) {
+void AIEditActions::ActionAI_OutpaintExecute(QAction* sender) {
     runEdit(AiCommand::Outpaint, captionOf(sender));
 }
-void TAIEditActions::ActionAI_UpscaleExecute(QAction* sender) {
+void AIEditActions::ActionAI_UpscaleExecute(QAction* sender) {
     runEdit(AiCommand::Upscale, captionOf(sender));
 }
 
-void TAIEditActions::AIPresetExecute(QAction* sender) {
+void AIEditActions::AIPresetExecute(QAction* sender) {
     if (!sender) return;
     AiDialogInputs inputs;
     inputs.prompt1 = sender->toolTip(); // the category: what to find
@@ -155,14 +155,14 @@ void TAIEditActions::AIPresetExecute(QAction* sender) {
     runEdit(AiCommand::Preset, inputs.prompt2, inputs);
 }
 
-bool TAIEditActions::checkKey() {
+bool AIEditActions::checkKey() {
     if (!trimmedKey(storedKey()).empty()) return true;
     warn(Translate("You need to set API key before to use AI functions."));
     ActionAI_APIKeyExecute();
     return false;
 }
 
-void TAIEditActions::runEdit(AiCommand command, const QString& caption,
+void AIEditActions::runEdit(AiCommand command, const QString& caption,
     const std::optional<AiDialogInputs>& given, project::VariantView* on) {
     project::VariantView* view = on ? on : m_ctx.tabs ? m_ctx.tabs->ActiveImageEnView() : nullptr;
     if (!view || !checkKey()) return;
@@ -205,9 +205,9 @@ void TAIEditActions::runEdit(AiCommand command, const QString& caption,
     if (!given && traits.page != AiInputPage::None) {
         m_dialog->prepareInputPage(traits.page, traits.setsCaption ? caption : QString());
         m_dialog->cbResultInNewVariant->setChecked(m_ctx.fields->fAIResultInNewVariant);
-        std::unique_ptr<TOutpaintPreview> preview;
+        std::unique_ptr<OutpaintPreview> preview;
         if (traits.page == AiInputPage::Outpaint) {
-            preview = std::make_unique<TOutpaintPreview>(
+            preview = std::make_unique<OutpaintPreview>(
                 *view->imageView(), QRectF(layer->x, layer->y, layer->width, layer->height));
             m_dialog->onOutpaintPreview
                 = [p = preview.get()](int l, int t, int r, int b) { p->setOffsets(l, t, r, b); };
@@ -243,14 +243,14 @@ void TAIEditActions::runEdit(AiCommand command, const QString& caption,
     view->imageView()->update();
     if (m_ctx.refresh) m_ctx.refresh();
 
-    auto* sender = new TEditorAISender(*m_dialog, std::move(target), resultCheckIntervalMs, this);
+    auto* sender = new EditorAISender(*m_dialog, std::move(target), resultCheckIntervalMs, this);
     sender->landInNewVariant = [this](project::VariantView& source, int index, ie::Bitmap answer,
                                    const AiEditRecord& record) {
         landInNewVariant(source, index, std::move(answer), record);
     };
     sender->onLanded = m_ctx.refresh;
     setCurrentSender(sender);
-    const QPointer<TEditorAISender> live(sender);
+    const QPointer<EditorAISender> live(sender);
     send(sender, client, input);
     m_dialog->prepareProgressPage(caption, sender);
     m_dialog->ShowModal();
@@ -260,8 +260,8 @@ void TAIEditActions::runEdit(AiCommand command, const QString& caption,
     if (m_ctx.refresh) m_ctx.refresh();
 }
 
-void TAIEditActions::send(
-    TEditorAISender* sender, std::shared_ptr<IStabilityAI> client, const AiEditInput& input) {
+void AIEditActions::send(
+    EditorAISender* sender, std::shared_ptr<IStabilityAI> client, const AiEditInput& input) {
     sender->requestSent();
     runAsync<PreparedAnswer>(
         [client, input](const CancelToken& token) {
@@ -277,7 +277,7 @@ void TAIEditActions::send(
             cb.Sender = sender;
             cb.OnStart = ReportStart;
             cb.OnSuccess = [](QObject* s, PreparedAnswer& a) {
-                auto* es = static_cast<TEditorAISender*>(s);
+                auto* es = static_cast<EditorAISender*>(s);
                 es->setPrepared(a.edit);
                 if (isJobEdit(a.edit->edit))
                     ReportResults(s, a.answer);
@@ -290,7 +290,7 @@ void TAIEditActions::send(
         }));
 }
 
-void TAIEditActions::fetch(TEditorAISender* sender) {
+void AIEditActions::fetch(EditorAISender* sender) {
     auto client = currentAiClient();
     if (!client) return;
     sender->requestSent();
@@ -300,15 +300,15 @@ void TAIEditActions::fetch(TEditorAISender* sender) {
         cb.OnStart = ReportStart;
         cb.OnSuccess = [](QObject* s, Common::TResults& r) {
             ReportResults(s, r);
-            static_cast<TEditorAISender*>(s)->delivered();
+            static_cast<EditorAISender*>(s)->delivered();
         };
         cb.OnError = failed;
         return cb;
     }));
 }
 
-void TAIEditActions::pollJob(TEditorAISender* sender, const QString& caption) {
-    QPointer<TEditorAISender> live(sender);
+void AIEditActions::pollJob(EditorAISender* sender, const QString& caption) {
+    QPointer<EditorAISender> live(sender);
     int checks = 0;
     while (live && m_dialog->Tag == 1 && !live->finished()) {
         if (++checks > maxResultChecks) {
@@ -323,7 +323,7 @@ void TAIEditActions::pollJob(TEditorAISender* sender, const QString& caption) {
     }
 }
 
-void TAIEditActions::landInNewVariant(
+void AIEditActions::landInNewVariant(
     project::VariantView& source, int layerIndex, ie::Bitmap answer, const AiEditRecord& record) {
     auto* tab = dynamic_cast<project::TCloseTabSheet*>(source.parentWidget());
     if (!tab || !m_ctx.addVariant) throw std::runtime_error("The variant's tab has gone.");
@@ -343,11 +343,11 @@ void TAIEditActions::landInNewVariant(
     copy->imageView()->update();
 }
 
-bool TAIEditActions::hasRecord(const project::VariantView& view) {
+bool AIEditActions::hasRecord(const project::VariantView& view) {
     return aiEditRecordFrom(view.document().description).has_value();
 }
 
-bool TAIEditActions::runAgain(project::VariantView& view) {
+bool AIEditActions::runAgain(project::VariantView& view) {
     const auto record = aiEditRecordFrom(view.document().description);
     auto* tab = dynamic_cast<project::TCloseTabSheet*>(view.parentWidget());
     if (!record || !tab) return false;
@@ -359,7 +359,7 @@ bool TAIEditActions::runAgain(project::VariantView& view) {
     return true;
 }
 
-void TAIEditActions::addRunAgainItem(QMenu* variantsMenu) {
+void AIEditActions::addRunAgainItem(QMenu* variantsMenu) {
     if (!variantsMenu) return;
     variantsMenu->addSeparator();
     QAction* item = variantsMenu->addAction(Translate("Run again"));
@@ -374,7 +374,7 @@ void TAIEditActions::addRunAgainItem(QMenu* variantsMenu) {
     });
 }
 
-void TAIEditActions::UpdateAIPresetsListInMenu() {
+void AIEditActions::UpdateAIPresetsListInMenu() {
     QMenu* menu = m_ctx.presetsMenu;
     if (!menu) return;
     menu->clear();
@@ -396,7 +396,7 @@ void TAIEditActions::UpdateAIPresetsListInMenu() {
     connect(editor, &QAction::triggered, this, [this] { OpenAIPresetEditorClick(); });
 }
 
-void TAIEditActions::OpenAIPresetEditorClick() {
+void AIEditActions::OpenAIPresetEditorClick() {
     TFormAIPresetsEditor editor(m_ctx.presetsFolder, m_dialogParent);
     if (onPresetsEditorShown) editor.onShown = onPresetsEditorShown;
     editor.ShowModal();

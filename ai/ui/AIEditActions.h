@@ -16,10 +16,10 @@ class QMenu;
 class QWidget;
 
 namespace vst::app {
-struct TOptionFields;
+struct OptionFields;
 }
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 class VariantView;
 } // namespace vst::project
 namespace ie {
@@ -35,12 +35,12 @@ namespace vst::ai::ui {
 
 class TFormAIProgress;
 class TFormAPIKey;
-class TEditorAISender;
+class EditorAISender;
 
 /// What the AI commands use of the main window.
 struct AIEditActionsContext {
-    project::TEditorTabs* tabs = nullptr;
-    app::TOptionFields* fields = nullptr; ///< required
+    project::EditorTabs* tabs = nullptr;
+    app::OptionFields* fields = nullptr; ///< required
     /// UpdateButtonStatus and UpdateStatusCaption(false).
     std::function<void()> refresh;
     /// Writes every setting at once (a new key, the new-variant choice).
@@ -56,10 +56,10 @@ struct AIEditActionsContext {
 };
 
 /// The controller of the AI commands; owns the AI dialog.
-class TAIEditActions : public QObject {
+class AIEditActions : public QObject {
 public:
-    TAIEditActions(AIEditActionsContext context, QWidget* dialogParent);
-    ~TAIEditActions() override;
+    AIEditActions(AIEditActionsContext context, QWidget* dialogParent);
+    ~AIEditActions() override;
 
     /// Connects the menu's actions (found by name under `actions`) to the handlers.
     void connectActions(const std::function<QAction*(const QString&)>& action);
@@ -111,9 +111,9 @@ private:
     void rememberNewVariantChoice(bool on);
     std::string baseUrl() const;
     void send(
-        TEditorAISender* sender, std::shared_ptr<IStabilityAI> client, const AiEditInput& input);
-    void fetch(TEditorAISender* sender);
-    void pollJob(TEditorAISender* sender, const QString& caption);
+        EditorAISender* sender, std::shared_ptr<IStabilityAI> client, const AiEditInput& input);
+    void fetch(EditorAISender* sender);
+    void pollJob(EditorAISender* sender, const QString& caption);
     void landInNewVariant(project::VariantView& source, int layerIndex, ie::Bitmap answer,
         const AiEditRecord& record);
 

@@ -14,7 +14,7 @@ namespace vst::ai::ui {
 
 using app::Translate;
 
-TEditorAISender::TEditorAISender(
+EditorAISender::EditorAISender(
     TFormAIProgress& dialog, AiAnswerTarget target, int checkIntervalMs, QObject* parent)
     : m_dialog(dialog)
     , m_target(std::move(target)) {
@@ -29,40 +29,40 @@ TEditorAISender::TEditorAISender(
     });
 }
 
-void TEditorAISender::reportText(const QString& text) {
+void EditorAISender::reportText(const QString& text) {
     m_dialog.appendLog(text);
 }
 
-void TEditorAISender::armCheckResultTimer() {
+void EditorAISender::armCheckResultTimer() {
     m_timer.start();
 }
 
-void TEditorAISender::setPrepared(std::shared_ptr<const PreparedEdit> prepared) {
+void EditorAISender::setPrepared(std::shared_ptr<const PreparedEdit> prepared) {
     m_prepared = std::move(prepared);
     for (const std::string& line : m_prepared->log)
         reportText(QString::fromStdString(line));
 }
 
-void TEditorAISender::delivered() {
+void EditorAISender::delivered() {
     --m_inFlight;
     releaseWhenDone();
 }
 
-void TEditorAISender::abandon() {
+void EditorAISender::abandon() {
     m_abandoned = true;
     releaseWhenDone();
 }
 
-void TEditorAISender::releaseWhenDone() {
+void EditorAISender::releaseWhenDone() {
     // A waiting job keeps its sender for the next check; everything else goes when answered.
     if (m_inFlight <= 0 && (m_finished || m_abandoned || !isJob())) deleteLater();
 }
 
-bool TEditorAISender::isJob() const {
+bool EditorAISender::isJob() const {
     return m_prepared && isJobEdit(m_prepared->edit);
 }
 
-void TEditorAISender::reportImage(const Common::TStableImage& result) {
+void EditorAISender::reportImage(const Common::TStableImage& result) {
     m_finished = true;
     if (!m_prepared) throw std::logic_error("an answer arrived before its request was prepared");
     ie::Bitmap answer = finishEdit(*m_prepared, result);
@@ -84,7 +84,7 @@ void TEditorAISender::reportImage(const Common::TStableImage& result) {
     if (onLanded) onLanded();
 }
 
-void TEditorAISender::writeInPlace(project::VariantView& view, int index, ie::Bitmap answer) {
+void EditorAISender::writeInPlace(project::VariantView& view, int index, ie::Bitmap answer) {
     ie::Document& doc = view.document();
     const ie::UndoStack& undo = doc.undoStack();
     const auto* layer = dynamic_cast<const ie::ImageLayer*>(&doc.layers().layer(index));

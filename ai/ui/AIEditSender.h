@@ -37,9 +37,9 @@ struct AiAnswerTarget {
 };
 
 /// The sender; lives until its last answer has been delivered.
-class TEditorAISender : public TStabilitySender {
+class EditorAISender : public StabilitySender {
 public:
-    TEditorAISender(
+    EditorAISender(
         TFormAIProgress& dialog, AiAnswerTarget target, int checkIntervalMs, QObject* parent);
 
     void reportText(const QString& text) override;

@@ -11,7 +11,7 @@
 
 namespace vst::ai::ui {
 
-TOutpaintPreview::TOutpaintPreview(ie::ImageView& view, const QRectF& layerBox)
+OutpaintPreview::OutpaintPreview(ie::ImageView& view, const QRectF& layerBox)
     : QWidget(view.viewport())
     , m_view(view)
     , m_box(layerBox) {
@@ -22,16 +22,16 @@ TOutpaintPreview::TOutpaintPreview(ie::ImageView& view, const QRectF& layerBox)
     show();
 }
 
-TOutpaintPreview::~TOutpaintPreview() {
+OutpaintPreview::~OutpaintPreview() {
     // The view draws from its own frame cache: have it repaint where the margins were.
     m_view.viewport()->update();
 }
 
-QRectF TOutpaintPreview::extendedBox() const {
+QRectF OutpaintPreview::extendedBox() const {
     return m_box.adjusted(-m_left, -m_top, m_right, m_bottom);
 }
 
-void TOutpaintPreview::setOffsets(int left, int top, int right, int bottom) {
+void OutpaintPreview::setOffsets(int left, int top, int right, int bottom) {
     m_left = left, m_top = top, m_right = right, m_bottom = bottom;
     // The whole extended picture in sight, without changing the zoom when it already is.
     const QRectF wanted = extendedBox();
@@ -48,13 +48,13 @@ void TOutpaintPreview::setOffsets(int left, int top, int right, int bottom) {
     update();
 }
 
-bool TOutpaintPreview::eventFilter(QObject* watched, QEvent* event) {
+bool OutpaintPreview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view.viewport() && event->type() == QEvent::Resize)
         setGeometry(m_view.viewport()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
-void TOutpaintPreview::paintEvent(QPaintEvent*) {
+void OutpaintPreview::paintEvent(QPaintEvent*) {
     if (m_left == 0 && m_top == 0 && m_right == 0 && m_bottom == 0) return;
     const auto toViewport = [this](const QRectF& r) {
         return QRectF(m_view.toViewport(r.topLeft()), m_view.toViewport(r.bottomRight()));

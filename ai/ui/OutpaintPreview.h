@@ -12,11 +12,11 @@ class ImageView;
 namespace vst::ai::ui {
 
 /// A see-through overlay on a view's viewport; removed with the object.
-class TOutpaintPreview : public QWidget {
+class OutpaintPreview : public QWidget {
 public:
     /// `layerBox` is the layer's box on the canvas.
-    TOutpaintPreview(ie::ImageView& view, const QRectF& layerBox);
-    ~TOutpaintPreview() override;
+    OutpaintPreview(ie::ImageView& view, const QRectF& layerBox);
+    ~OutpaintPreview() override;
 
     /// The margins in layer pixels; all 0 shows nothing. The view zooms out when the extended
     /// box would not fit.

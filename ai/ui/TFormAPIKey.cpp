@@ -16,7 +16,7 @@ namespace vst::ai::ui {
 
 using vst::app::Translate;
 
-TLinkLabel::TLinkLabel(const QString& text, QWidget* parent)
+LinkLabel::LinkLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent) {
     setCursor(Qt::PointingHandCursor);
     QPalette p = palette();
@@ -24,23 +24,23 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent)
     setPalette(p);
 }
 
-void TLinkLabel::setUnderlined(bool on) {
+void LinkLabel::setUnderlined(bool on) {
     QFont f = font();
     f.setUnderline(on);
     setFont(f);
 }
 
-void TLinkLabel::enterEvent(QEnterEvent* event) {
+void LinkLabel::enterEvent(QEnterEvent* event) {
     setUnderlined(true);
     QLabel::enterEvent(event);
 }
 
-void TLinkLabel::leaveEvent(QEvent* event) {
+void LinkLabel::leaveEvent(QEvent* event) {
     setUnderlined(false);
     QLabel::leaveEvent(event);
 }
 
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QDesktopServices::openUrl(QUrl(text()));
     QLabel::mouseReleaseEvent(event);
 }
@@ -48,7 +48,7 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 TFormAPIKey::TFormAPIKey(QWidget* parent)
     : QDialog(parent)
     , Label1(new QLabel(this))
-    , lblURL(new TLinkLabel(QString::fromLatin1(kAccountPage), this))
+    , lblURL(new LinkLabel(QString::fromLatin1(kAccountPage), this))
     , Label2(new QLabel(this))
     , Edit1(new QLineEdit(this))
     , btGo(new QPushButton(this))

@@ -13,9 +13,9 @@ class QPushButton;
 namespace vst::ai::ui {
 
 /// A label drawn as a link: hand cursor, the link colour, underlined while the mouse is over it.
-class TLinkLabel : public QLabel {
+class LinkLabel : public QLabel {
 public:
-    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -36,7 +36,7 @@ public:
 
     int Tag = 0;
     QLabel* Label1;
-    TLinkLabel* lblURL;
+    LinkLabel* lblURL;
     QLabel* Label2;
     QLineEdit* Edit1;
     QPushButton* btGo;

@@ -77,7 +77,7 @@ void TRovazEvaderurMainForm::FormCreate() {
     m_recent.load(m_folders.applicationData + "/recent.txt");
     m_files->UpdateRecenttems();
     loadSettings();
-    m_autoSave = new project::TAutoSaveController(*m_tabs, m_folders.applicationData, this);
+    m_autoSave = new project::AutoSaveController(*m_tabs, m_folders.applicationData, this);
     m_autoSave->setMinutes(m_fields.fAutoSaveMinutes);
     for (QAction* a : m_autoSaveGroup->actions())
         a->setChecked(a->property("Tag").toInt() == m_fields.fAutoSaveMinutes);
@@ -112,15 +112,15 @@ void TRovazEvaderurMainForm::buildPanels() {
     panBackground->setObjectName("panBackground");
     auto* layout = new QVBoxLayout(panBackground);
     layout->setContentsMargins(0, 0, 0, 0);
-    pgcEditor = new project::TEditorPageControl(panBackground);
+    pgcEditor = new project::EditorPageControl(panBackground);
     layout->addWidget(pgcEditor);
     btnTabsList = new QToolButton(pgcEditor);
     btnTabsList->setObjectName("btnTabsList");
     btnTabsList->setText(QString::fromUtf8("\u25BE"));
     btnTabsList->setAutoRaise(true);
     pgcEditor->setCornerWidget(btnTabsList, Qt::TopRightCorner);
-    m_tabs = new project::TEditorTabs(pgcEditor, *this);
-    m_rightPanel = project::TRightPanel::installInto(*this,
+    m_tabs = new project::EditorTabs(pgcEditor, *this);
+    m_rightPanel = project::RightPanel::installInto(*this,
         project::PanelContext { *m_tabs, m_fields, PreviouslbVersionsItemIndex, SkipHistoryClick,
             [this] { UpdateButtonStatus(); },
             [this](bool UpdateOnlyZoom) { UpdateStatusCaption(UpdateOnlyZoom); } });
@@ -175,9 +175,9 @@ void TRovazEvaderurMainForm::buildLayersPanel() {
         [this] { return m_tools->activeTool(); },
         [this](tools::Tool t) { m_tools->btnToolClick(t); }, [this] { m_tools->endTextEditor(); }
     };
-    m_layers = new tools::TLayersController(m_rightPanel->layersArea(), context);
+    m_layers = new tools::LayersController(m_rightPanel->layersArea(), context);
     m_layers->setParent(this);
-    m_layerActions = new tools::TLayerMenuActions(*m_layers, context);
+    m_layerActions = new tools::LayerMenuActions(*m_layers, context);
     m_layerActions->setParent(this);
     // A switch of variant shows that variant's layers.
     auto& variants = m_rightPanel->variants();
@@ -188,7 +188,7 @@ void TRovazEvaderurMainForm::buildLayersPanel() {
 }
 
 void TRovazEvaderurMainForm::buildTools() {
-    m_tools = new tools::TToolController(*this,
+    m_tools = new tools::ToolController(*this,
         tools::ToolContext { *m_tabs, m_fields, SkipChangeEvent, m_folders.samples,
             [this](QWidget* button) { PanelTop->addToolButton(button); },
             [this] { UpdateButtonStatus(); },
@@ -201,7 +201,7 @@ void TRovazEvaderurMainForm::buildTools() {
         = [this] { m_rightPanel->history().AddPropsEditedRecordToHistory(); };
     connect(action("ActionLayerConvertToPolyline"), &QAction::triggered, this,
         [this] { m_tools->ActionLayerConvertToPolylineExecute(); });
-    m_selection = new tools::TSelectionActions(this,
+    m_selection = new tools::SelectionActions(this,
         tools::SelectionContext { *m_tabs, m_fields, *m_tools,
             [this](const QString& n) { return action(n); }, [this] { UpdateButtonStatus(); },
             [this] { m_rightPanel->UpdateHistoryList(); }, [this] { m_layers->refresh(); },

@@ -24,42 +24,42 @@ class QPushButton;
 class QToolButton;
 
 namespace vst::dialogs {
-class TAuxiliaryActions;
+class AuxiliaryActions;
 class TFormCullAndOpenDialog;
 class TFormNewImage;
-class THelpActions;
+class HelpActions;
 } // namespace vst::dialogs
 
 namespace vst::project {
-class TAutoSaveController;
-class TEditorPageControl;
-class TFileActions;
-class TRightPanel;
+class AutoSaveController;
+class EditorPageControl;
+class FileActions;
+class RightPanel;
 class VariantView;
 } // namespace vst::project
 
 namespace vst::tools {
 class TFormLibrary;
-class TLayerMenuActions;
-class TLayersController;
-class TSelectionActions;
-class TToolController;
-class TLayerTransformActions;
+class LayerMenuActions;
+class LayersController;
+class SelectionActions;
+class ToolController;
+class LayerTransformActions;
 } // namespace vst::tools
 namespace vst::adjust {
-class TAdjustController;
-class TPluginController;
-class TPresetsController;
-class TGeometryController;
+class AdjustController;
+class PluginController;
+class PresetsController;
+class GeometryController;
 } // namespace vst::adjust
 namespace vst::ai::ui {
-class TAIEditActions;
+class AIEditActions;
 }
 
 namespace vst::app {
 
-class TTitleBarCaption;
-class TTopPanel;
+class TitleBarCaption;
+class TopPanel;
 
 /// Where the main window finds its files; the program's come from AppFolders, tests give
 /// temporary ones.
@@ -142,7 +142,7 @@ public:
     /// Save of the active tab; sets the Save action's "Tag" to 1 when it saved.
     void ActionSaveExecute();
     /// Save As, Export As, the batch commands, Open Recent, Open and Place, file associations.
-    project::TFileActions& fileActions() { return *m_files; }
+    project::FileActions& fileActions() { return *m_files; }
     /// Open: the cull-and-open browser, then every page of each marked file in strip order.
     void ActionOpenExecute();
     /// The cull-and-open browser, made on first use and kept for the whole run: it keeps its
@@ -157,33 +157,33 @@ public:
     /// The library window, made on first use and kept for the whole run.
     tools::TFormLibrary& graphicLibrary();
 
-    project::TEditorTabs& editorTabs() { return *m_tabs; }
+    project::EditorTabs& editorTabs() { return *m_tabs; }
     /// Autosave into recovery files, and the recovery offered at start.
-    project::TAutoSaveController& autoSave() { return *m_autoSave; }
+    project::AutoSaveController& autoSave() { return *m_autoSave; }
     /// The tool bar, the tool cards and the tools' handlers.
-    tools::TToolController& tools() { return *m_tools; }
+    tools::ToolController& tools() { return *m_tools; }
     /// The Colors and Filters commands, and the presets.
-    adjust::TAdjustController& adjustments() { return *m_adjust; }
-    adjust::TPresetsController& presets() { return *m_presets; }
+    adjust::AdjustController& adjustments() { return *m_adjust; }
+    adjust::PresetsController& presets() { return *m_presets; }
     /// The "Third-Party" submenu of plug-in filters.
-    adjust::TPluginController& plugins() { return *m_plugins; }
+    adjust::PluginController& plugins() { return *m_plugins; }
     /// The Help menu, the update check and printing.
-    dialogs::THelpActions& help() { return *m_help; }
-    adjust::TGeometryController& imageGeometry() { return *m_geometry; }
+    dialogs::HelpActions& help() { return *m_help; }
+    adjust::GeometryController& imageGeometry() { return *m_geometry; }
     /// The Generative AI commands.
-    ai::ui::TAIEditActions& aiActions() { return *m_ai; }
+    ai::ui::AIEditActions& aiActions() { return *m_ai; }
     /// Image information, compare, hidden text, encryption and the RAW import dialog.
-    dialogs::TAuxiliaryActions& auxiliaryActions() { return *m_aux; }
+    dialogs::AuxiliaryActions& auxiliaryActions() { return *m_aux; }
     /// Variants, Layers and History on the right.
-    project::TRightPanel& rightPanel() { return *m_rightPanel; }
+    project::RightPanel& rightPanel() { return *m_rightPanel; }
     /// The Layers panel and the Layer menu's commands.
-    tools::TLayersController& layers() { return *m_layers; }
-    tools::TLayerMenuActions& layerActions() { return *m_layerActions; }
+    tools::LayersController& layers() { return *m_layers; }
+    tools::LayerMenuActions& layerActions() { return *m_layerActions; }
     /// The Edit menu's selection and clipboard commands.
-    tools::TSelectionActions& selectionActions() { return *m_selection; }
-    tools::TLayerTransformActions& layerTransforms() { return *m_layerTransforms; }
+    tools::SelectionActions& selectionActions() { return *m_selection; }
+    tools::LayerTransformActions& layerTransforms() { return *m_layerTransforms; }
     QAction* action(const QString& name) const;
-    TOptionFields& fields() { return m_fields; }
+    OptionFields& fields() { return m_fields; }
     RecentFiles& recentFiles() { return m_recent; }
     const MainFormFolders& folders() const { return m_folders; }
     /// True when the last settings read stopped at a wrongly typed value.
@@ -204,7 +204,7 @@ public:
     std::function<void()> onPageOpened;
 
     // EditorTabsHost
-    TOptionFields& optionFields() override { return m_fields; }
+    OptionFields& optionFields() override { return m_fields; }
     void addRecentFile(const QString& path) override;
     void tabsChanged() override;
     bool saveActiveTab() override;
@@ -251,32 +251,32 @@ private:
 
     QString m_commandLineFile;
     MainFormFolders m_folders;
-    TOptionFields m_fields;
+    OptionFields m_fields;
     RecentFiles m_recent;
-    project::TFileActions* m_files = nullptr;
+    project::FileActions* m_files = nullptr;
     dialogs::TFormCullAndOpenDialog* m_browser = nullptr;
     dialogs::TFormNewImage* m_newImage = nullptr;
     tools::TFormLibrary* m_library = nullptr;
-    adjust::TAdjustController* m_adjust = nullptr;
-    adjust::TPresetsController* m_presets = nullptr;
-    adjust::TPluginController* m_plugins = nullptr;
-    dialogs::THelpActions* m_help = nullptr;
-    adjust::TGeometryController* m_geometry = nullptr;
-    ai::ui::TAIEditActions* m_ai = nullptr;
-    dialogs::TAuxiliaryActions* m_aux = nullptr;
+    adjust::AdjustController* m_adjust = nullptr;
+    adjust::PresetsController* m_presets = nullptr;
+    adjust::PluginController* m_plugins = nullptr;
+    dialogs::HelpActions* m_help = nullptr;
+    adjust::GeometryController* m_geometry = nullptr;
+    ai::ui::AIEditActions* m_ai = nullptr;
+    dialogs::AuxiliaryActions* m_aux = nullptr;
     QString m_settingsStoppedAt;
     bool m_shown = false;
 
-    project::TEditorPageControl* pgcEditor = nullptr;
-    project::TEditorTabs* m_tabs = nullptr;
-    project::TAutoSaveController* m_autoSave = nullptr;
-    project::TRightPanel* m_rightPanel = nullptr;
+    project::EditorPageControl* pgcEditor = nullptr;
+    project::EditorTabs* m_tabs = nullptr;
+    project::AutoSaveController* m_autoSave = nullptr;
+    project::RightPanel* m_rightPanel = nullptr;
     // Children of the window, so they outlive the tabs they watch while it is taken down.
-    tools::TLayersController* m_layers = nullptr;
-    tools::TLayerMenuActions* m_layerActions = nullptr;
-    tools::TLayerTransformActions* m_layerTransforms = nullptr;
-    tools::TToolController* m_tools = nullptr;
-    tools::TSelectionActions* m_selection = nullptr;
+    tools::LayersController* m_layers = nullptr;
+    tools::LayerMenuActions* m_layerActions = nullptr;
+    tools::LayerTransformActions* m_layerTransforms = nullptr;
+    tools::ToolController* m_tools = nullptr;
+    tools::SelectionActions* m_selection = nullptr;
     QWidget* panBackground = nullptr;
     QWidget* panStartScreen = nullptr;
     QLabel* lblGettingStarted = nullptr;
@@ -289,8 +289,8 @@ private:
     QLabel* lblColorDepth = nullptr;
     QLabel* lblSize = nullptr;
     QLineEdit* EdZoom = nullptr;
-    TTopPanel* PanelTop = nullptr;
-    TTitleBarCaption* TitleBarPanel1 = nullptr;
+    TopPanel* PanelTop = nullptr;
+    TitleBarCaption* TitleBarPanel1 = nullptr;
     bool m_inFullScreen = false;
     QMargins m_prevFrameMargins;
     std::vector<QPointer<QWidget>> m_hiddenInFullScreen;

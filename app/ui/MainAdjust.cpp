@@ -18,20 +18,20 @@
 namespace vst::app {
 
 void TRovazEvaderurMainForm::buildAdjustCommands() {
-    m_adjust = new adjust::TAdjustController(adjust::AdjustContext { *m_tabs, this,
+    m_adjust = new adjust::AdjustController(adjust::AdjustContext { *m_tabs, this,
         [this] { m_rightPanel->UpdateHistoryList(); }, [this] { UpdateButtonStatus(); } });
     m_adjust->connectActions([this](const QString& name) { return action(name); });
-    m_plugins = new adjust::TPluginController(
+    m_plugins = new adjust::PluginController(
         adjust::PluginContext { *m_tabs, this, *m_adjust, m_folders.samples + "/filters_x64" },
         action("ActionFilterThirdParty")->menu(), this);
     m_plugins->UpdateThirdPartyFiltersList();
-    m_geometry = new adjust::TGeometryController(
+    m_geometry = new adjust::GeometryController(
         adjust::AdjustContext { *m_tabs, this, [this] { m_rightPanel->UpdateHistoryList(); },
             [this] { UpdateButtonStatus(); } },
         *m_adjust);
     m_geometry->connectActions([this](const QString& name) { return action(name); });
     m_geometry->UpdateStatusCaption = [this] { UpdateStatusCaption(false); };
-    m_layerTransforms = new tools::TLayerTransformActions(tools::LayerTransformContext { *m_tabs,
+    m_layerTransforms = new tools::LayerTransformActions(tools::LayerTransformContext { *m_tabs,
         this, *m_tools, [this] { return m_adjust->CheckNonImageLayersAndAskToRasterize(true, 0); },
         [this](const ie::Bitmap& picture, ie::EffectOp page) {
             adjust::PreviewsRequest request;
@@ -41,7 +41,7 @@ void TRovazEvaderurMainForm::buildAdjustCommands() {
         [this] { m_rightPanel->UpdateHistoryList(); }, [this] { UpdateButtonStatus(); },
         [this](bool only) { UpdateStatusCaption(only); },
         [this](const QString& name) { return action(name); } });
-    m_presets = new adjust::TPresetsController(
+    m_presets = new adjust::PresetsController(
         adjust::PresetsContext { *m_tabs, m_rightPanel->variants(), *m_adjust, this,
             m_folders.samples, QDir(m_folders.installation).filePath("examples/photo.jpg"),
             [this](int maximum, int position) { setProgress(maximum, position); } });

@@ -34,7 +34,7 @@ void TRovazEvaderurMainForm::connectAiActions() {
     };
     c.presetsFolder = m_folders.samples + "/ai_presets";
     c.presetsMenu = action("ActionAI_ApplyPreset0")->menu();
-    m_ai = new ai::ui::TAIEditActions(std::move(c), this);
+    m_ai = new ai::ui::AIEditActions(std::move(c), this);
     m_ai->connectActions([this](const QString& name) { return action(name); });
     m_ai->addRunAgainItem(m_rightPanel->variantsPanel().pmVersions);
 }

@@ -22,7 +22,7 @@ void TRovazEvaderurMainForm::connectAuxiliaryActions() {
         UpdateStatusCaption(false);
     };
     c.backgroundColor = [this] { return fromTColor(m_fields.fBackgroundColor_Normal); };
-    m_aux = new dialogs::TAuxiliaryActions(std::move(c), this);
+    m_aux = new dialogs::AuxiliaryActions(std::move(c), this);
     m_aux->connectActions([this](const QString& name) { return action(name); });
     m_tabs->askRawOptions = [this](const QString& name) { return m_aux->askRawOptions(name); };
 }

@@ -72,7 +72,7 @@ void TRovazEvaderurMainForm::loadSettings() {
 }
 
 void TRovazEvaderurMainForm::saveSettings() {
-    TWindowPlacement& w = m_fields.window;
+    WindowPlacement& w = m_fields.window;
     // Full screen is no placement to start with: the window as it was before counts; so do the
     // normal bounds of a maximised window.
     const QRect area = isInFullScreen() ? prevrect : normalWindowArea(*this);

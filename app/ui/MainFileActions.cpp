@@ -27,19 +27,19 @@ void TRovazEvaderurMainForm::connectFileActions() {
         UpdateButtonStatus();
         UpdateStatusCaption(false);
     };
-    m_files = new project::TFileActions(std::move(c), this);
+    m_files = new project::FileActions(std::move(c), this);
     for (const char* name : { "ActionSaveAs", "ActionExportAs" }) {
         QAction* sender = action(name);
         connect(sender, &QAction::triggered, this,
             [this, sender] { m_files->ActionSaveExecute(sender); });
     }
-    const auto on = [this](const char* name, void (project::TFileActions::*handler)()) {
+    const auto on = [this](const char* name, void (project::FileActions::*handler)()) {
         connect(action(name), &QAction::triggered, m_files, handler);
     };
-    on("ActionSaveAllToFolder", &project::TFileActions::ActionSaveAllToFolderExecute);
-    on("ActionExportAllToFolder", &project::TFileActions::ActionExportAllToFolderExecute);
-    on("ActionOpenAndPlace", &project::TFileActions::ActionOpenAndPlaceExecute);
-    on("ActionSetFileAssociations", &project::TFileActions::ActionSetFileAssociationsExecute);
+    on("ActionSaveAllToFolder", &project::FileActions::ActionSaveAllToFolderExecute);
+    on("ActionExportAllToFolder", &project::FileActions::ActionExportAllToFolderExecute);
+    on("ActionOpenAndPlace", &project::FileActions::ActionOpenAndPlaceExecute);
+    on("ActionSetFileAssociations", &project::FileActions::ActionSetFileAssociationsExecute);
 }
 
 } // namespace vst::app

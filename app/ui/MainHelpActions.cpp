@@ -6,7 +6,7 @@
 namespace vst::app {
 
 void TRovazEvaderurMainForm::connectHelpActions() {
-    m_help = new dialogs::THelpActions(
+    m_help = new dialogs::HelpActions(
         dialogs::HelpContext { *m_tabs, this, m_folders.applicationData }, this);
     m_help->connectActions([this](const QString& name) { return action(name); });
 }

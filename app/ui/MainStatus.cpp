@@ -86,7 +86,7 @@ void TRovazEvaderurMainForm::UpdateStartScreen() {
 }
 
 void TRovazEvaderurMainForm::applyWindowPlacement() {
-    const TWindowPlacement& w = m_fields.window;
+    const WindowPlacement& w = m_fields.window;
     if (!w.stored) {
         // The designed size, centred on the screen.
         if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -18,7 +18,7 @@ namespace vst::app {
 namespace {
 
 // Hidden variants and other tabs too, so that none shows an option as it was.
-void applyToEveryView(const project::TEditorTabs& tabs, const TOptionFields& fields) {
+void applyToEveryView(const project::EditorTabs& tabs, const OptionFields& fields) {
     for (int i = 0; i < tabs.tabCount(); ++i)
         for (project::VariantView* view : tabs.tab(i)->views())
             applyViewOptions(*view->imageView(), fields);

@@ -16,8 +16,8 @@
 namespace vst::app {
 
 void TRovazEvaderurMainForm::buildTopPanel() {
-    TitleBarPanel1 = new TTitleBarCaption(menuBar());
-    PanelTop = new TTopPanel(this);
+    TitleBarPanel1 = new TitleBarCaption(menuBar());
+    PanelTop = new TopPanel(this);
     addToolBar(Qt::TopToolBarArea, PanelTop);
     EdZoom = PanelTop->EdZoom();
     QList<QAction*> presets;

@@ -28,32 +28,32 @@ QString instanceFolder() {
     return dir;
 }
 
-TSingleInstance::TSingleInstance(const QString& folder)
+SingleInstance::SingleInstance(const QString& folder)
     : m_serverPath(serverPathIn(folder))
     , m_lock(folder + "/" + kInstanceName + ".lock") {
     // A lock left by a crashed instance is taken over (its process is gone).
     m_lock.setStaleLockTime(0);
 }
 
-TSingleInstance::~TSingleInstance() = default;
+SingleInstance::~SingleInstance() = default;
 
-bool TSingleInstance::tryLock() {
+bool SingleInstance::tryLock() {
     if (m_lock.tryLock(0)) return true;
     if (m_lock.error() == QLockFile::LockFailedError) return false;
     throw ie::Error("Unable to create the instance lock " + m_lock.fileName().toStdString());
 }
 
-bool TSingleInstance::listen(std::function<void(const InstanceMessage&)> handler) {
+bool SingleInstance::listen(std::function<void(const InstanceMessage&)> handler) {
     m_handler = std::move(handler);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket file left behind belongs to a dead instance.
     QLocalServer::removeServer(m_serverPath);
-    connect(m_server, &QLocalServer::newConnection, this, &TSingleInstance::onConnection);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
     return m_server->listen(m_serverPath);
 }
 
-void TSingleInstance::onConnection() {
+void SingleInstance::onConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
@@ -61,7 +61,7 @@ void TSingleInstance::onConnection() {
     }
 }
 
-void TSingleInstance::onReadyRead(QLocalSocket* socket) {
+void SingleInstance::onReadyRead(QLocalSocket* socket) {
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     const DecodeResult r = decodeInstanceMessage(buffer);
     if (r.status == DecodeResult::NeedMore) {

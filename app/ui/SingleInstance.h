@@ -21,11 +21,11 @@ inline constexpr const char* kInstanceName = "7EACV1BF-F1E0-4VD9-91E7-43467C5A2B
 QString instanceFolder();
 
 /// The first instance's side: holds the lock, serves hand-overs.
-class TSingleInstance : public QObject {
+class SingleInstance : public QObject {
 public:
     /// `folder` holds the lock file and the server socket.
-    explicit TSingleInstance(const QString& folder = instanceFolder());
-    ~TSingleInstance() override;
+    explicit SingleInstance(const QString& folder = instanceFolder());
+    ~SingleInstance() override;
 
     /// Takes the lock. False when another live instance holds it; throws ie::Error when the
     /// lock can't be created at all.

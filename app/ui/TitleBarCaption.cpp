@@ -14,7 +14,7 @@ constexpr int kPointSize = 9;
 
 } // namespace
 
-TTitleBarCaption::TTitleBarCaption(QMenuBar* menuBar)
+TitleBarCaption::TitleBarCaption(QMenuBar* menuBar)
     : QWidget(menuBar)
     , m_menuBar(menuBar) {
     setObjectName("TitleBarPanel1");
@@ -26,19 +26,19 @@ TTitleBarCaption::TTitleBarCaption(QMenuBar* menuBar)
     menuBar->setCornerWidget(this, Qt::TopRightCorner);
 }
 
-void TTitleBarCaption::setCaption(const QString& caption) {
+void TitleBarCaption::setCaption(const QString& caption) {
     if (caption == m_caption) return;
     m_caption = caption;
     updateGeometry();
     update();
 }
 
-void TTitleBarCaption::setTruncate(bool truncate) {
+void TitleBarCaption::setTruncate(bool truncate) {
     m_truncate = truncate;
     update();
 }
 
-void TTitleBarCaption::takeFreeWidth() {
+void TitleBarCaption::takeFreeWidth() {
     // The menu bar asks for this widget's size while it lays out its titles, so the room is
     // measured here, after a change, rather than in sizeHint.
     int right = 0;
@@ -50,23 +50,23 @@ void TTitleBarCaption::takeFreeWidth() {
     updateGeometry();
 }
 
-QSize TTitleBarCaption::sizeHint() const {
+QSize TitleBarCaption::sizeHint() const {
     return { m_room, fontMetrics().height() };
 }
 
-QString TTitleBarCaption::shownText() const {
+QString TitleBarCaption::shownText() const {
     const int room = width() - kGap;
     return m_truncate ? fontMetrics().elidedText(m_caption, Qt::ElideRight, std::max(0, room))
                       : m_caption;
 }
 
-void TTitleBarCaption::paintEvent(QPaintEvent*) {
+void TitleBarCaption::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(Qt::white);
     p.drawText(rect().adjusted(kGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
-bool TTitleBarCaption::eventFilter(QObject* watched, QEvent* event) {
+bool TitleBarCaption::eventFilter(QObject* watched, QEvent* event) {
     // The menu bar's width or its titles changed: take the new room.
     if (watched == m_menuBar
         && (event->type() == QEvent::Resize || event->type() == QEvent::ActionChanged))

@@ -10,9 +10,9 @@ namespace vst::app {
 
 /// Sits in the right corner of `menuBar` and takes the width between the last menu and the
 /// bar's right edge.
-class TTitleBarCaption : public QWidget {
+class TitleBarCaption : public QWidget {
 public:
-    explicit TTitleBarCaption(QMenuBar* menuBar);
+    explicit TitleBarCaption(QMenuBar* menuBar);
 
     void setCaption(const QString& caption);
     QString caption() const { return m_caption; }

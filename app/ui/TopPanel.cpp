@@ -8,7 +8,7 @@
 
 namespace vst::app {
 
-TTopPanel::TTopPanel(QWidget* parent)
+TopPanel::TopPanel(QWidget* parent)
     : QToolBar(parent) {
     setObjectName("PanelTop");
     setMovable(false);
@@ -34,16 +34,16 @@ TTopPanel::TTopPanel(QWidget* parent)
     addWidget(m_presets);
 }
 
-void TTopPanel::setZoomPresets(const QList<QAction*>& presets) {
+void TopPanel::setZoomPresets(const QList<QAction*>& presets) {
     m_presets->menu()->clear();
     m_presets->menu()->addActions(presets);
 }
 
-void TTopPanel::addToolButton(QWidget* button) {
+void TopPanel::addToolButton(QWidget* button) {
     insertWidget(m_spacer, button);
 }
 
-void TTopPanel::translate() {
+void TopPanel::translate() {
     m_zoom->setToolTip(Translate("Zoom"));
     m_presets->setToolTip(Translate("Zoom"));
 }

@@ -10,9 +10,9 @@ namespace vst::app {
 
 /// `PanelTop`. The zoom box `EdZoom` shows the active view's zoom; the drop-down beside it
 /// offers the zoom presets.
-class TTopPanel : public QToolBar {
+class TopPanel : public QToolBar {
 public:
-    explicit TTopPanel(QWidget* parent = nullptr);
+    explicit TopPanel(QWidget* parent = nullptr);
 
     QLineEdit* EdZoom() const { return m_zoom; }
     /// Fills the drop-down beside the zoom box (the View menu's preset actions).

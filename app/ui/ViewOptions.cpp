@@ -5,7 +5,7 @@
 
 namespace vst::app {
 
-void applyViewOptions(ie::ImageView& view, const TOptionFields& fields) {
+void applyViewOptions(ie::ImageView& view, const OptionFields& fields) {
     const bool fullScreen = view.window() && view.window()->isFullScreen();
     view.setBackgroundColor(fromTColor(
         fullScreen ? fields.fBackgroundColor_FullScreen : fields.fBackgroundColor_Normal));

@@ -12,6 +12,6 @@ namespace vst::app {
 /// Shows the view options of `fields` in `view`: the background colour (the full-screen one
 /// while the view's window is full screen), the zoom filter, the rulers and their unit. Run for
 /// a new view and for every view when an option changes.
-void applyViewOptions(ie::ImageView& view, const TOptionFields& fields);
+void applyViewOptions(ie::ImageView& view, const OptionFields& fields);
 
 } // namespace vst::app

@@ -20,31 +20,31 @@ namespace vst::dialogs {
 
 using app::Translate;
 
-TAuxiliaryActions::TAuxiliaryActions(AuxiliaryContext context, QObject* parent)
+AuxiliaryActions::AuxiliaryActions(AuxiliaryContext context, QObject* parent)
     : QObject(parent)
     , m_ctx(std::move(context)) {
     showModal = [](QDialog& dialog) { dialog.exec(); };
 }
 
-TAuxiliaryActions::~TAuxiliaryActions() = default;
+AuxiliaryActions::~AuxiliaryActions() = default;
 
-void TAuxiliaryActions::connectActions(const std::function<QAction*(const QString&)>& action) {
-    const auto on = [&](const char* name, void (TAuxiliaryActions::*handler)()) {
+void AuxiliaryActions::connectActions(const std::function<QAction*(const QString&)>& action) {
+    const auto on = [&](const char* name, void (AuxiliaryActions::*handler)()) {
         if (QAction* a = action(name)) connect(a, &QAction::triggered, this, handler);
     };
-    on("ActionGeneralEXIFIPTCInfo", &TAuxiliaryActions::ActionGeneralEXIFIPTCInfoExecute);
-    on("ActionCompareImages", &TAuxiliaryActions::ActionCompareImagesExecute);
-    on("ActionHiddenText", &TAuxiliaryActions::ActionHiddenTextExecute);
-    on("ActionEncrypt", &TAuxiliaryActions::ActionEncryptExecute);
-    on("ActionDecrypt", &TAuxiliaryActions::ActionDecryptExecute);
+    on("ActionGeneralEXIFIPTCInfo", &AuxiliaryActions::ActionGeneralEXIFIPTCInfoExecute);
+    on("ActionCompareImages", &AuxiliaryActions::ActionCompareImagesExecute);
+    on("ActionHiddenText", &AuxiliaryActions::ActionHiddenTextExecute);
+    on("ActionEncrypt", &AuxiliaryActions::ActionEncryptExecute);
+    on("ActionDecrypt", &AuxiliaryActions::ActionDecryptExecute);
 }
 
-TFormRAWImport& TAuxiliaryActions::rawImport() {
+TFormRAWImport& AuxiliaryActions::rawImport() {
     if (!m_raw) m_raw = new TFormRAWImport(m_ctx.window);
     return *m_raw;
 }
 
-TFormImageInfo& TAuxiliaryActions::imageInfo() {
+TFormImageInfo& AuxiliaryActions::imageInfo() {
     if (!m_info) {
         m_info = new TFormImageInfo(m_ctx.window);
         m_info->onChanged = [this] {
@@ -55,17 +55,17 @@ TFormImageInfo& TAuxiliaryActions::imageInfo() {
     return *m_info;
 }
 
-TFormCompare& TAuxiliaryActions::compare() {
+TFormCompare& AuxiliaryActions::compare() {
     if (!m_compare) m_compare = new TFormCompare(m_ctx.window);
     return *m_compare;
 }
 
-TFormEncrypt& TAuxiliaryActions::encryptDialog() {
+TFormEncrypt& AuxiliaryActions::encryptDialog() {
     if (!m_encrypt) m_encrypt = new TFormEncrypt(m_ctx.window);
     return *m_encrypt;
 }
 
-std::optional<ie::io::RawParams> TAuxiliaryActions::askRawOptions(const QString& fileName) {
+std::optional<ie::io::RawParams> AuxiliaryActions::askRawOptions(const QString& fileName) {
     TFormRAWImport& dialog = rawImport();
     dialog.fFilename = fileName;
     if (!dialog.chApplyToAll->isChecked()) showModal(dialog);
@@ -73,11 +73,11 @@ std::optional<ie::io::RawParams> TAuxiliaryActions::askRawOptions(const QString&
     return dialog.rawParams();
 }
 
-void TAuxiliaryActions::untickApplyToAll() {
+void AuxiliaryActions::untickApplyToAll() {
     if (m_raw) m_raw->chApplyToAll->setChecked(false);
 }
 
-project::VariantView* TAuxiliaryActions::prepareActive() {
+project::VariantView* AuxiliaryActions::prepareActive() {
     project::VariantView* view = m_ctx.tabs ? m_ctx.tabs->ActiveImageEnView() : nullptr;
     if (!view || view->document().layers().isEmpty()) return nullptr;
     ie::LayerStack& layers = view->document().layers();
@@ -87,26 +87,26 @@ project::VariantView* TAuxiliaryActions::prepareActive() {
     return view;
 }
 
-void TAuxiliaryActions::changed(project::VariantView& view) {
+void AuxiliaryActions::changed(project::VariantView& view) {
     view.imageView()->update();
     if (m_ctx.tabs) m_ctx.tabs->UpdatePageCaptionAndHint(-1);
     if (m_ctx.refresh) m_ctx.refresh();
 }
 
-void TAuxiliaryActions::ActionGeneralEXIFIPTCInfoExecute() {
+void AuxiliaryActions::ActionGeneralEXIFIPTCInfoExecute() {
     project::VariantView* view = prepareActive();
     if (!view) return;
     imageInfo().FormShow(*view);
     showModal(imageInfo());
 }
 
-void TAuxiliaryActions::ActionCompareImagesExecute() {
+void AuxiliaryActions::ActionCompareImagesExecute() {
     const project::VariantView* view = m_ctx.tabs ? m_ctx.tabs->ActiveImageEnView() : nullptr;
     compare().FormShow(view, m_ctx.backgroundColor ? m_ctx.backgroundColor() : QColor(Qt::black));
     showModal(compare());
 }
 
-void TAuxiliaryActions::ActionHiddenTextExecute() {
+void AuxiliaryActions::ActionHiddenTextExecute() {
     project::VariantView* view = prepareActive();
     if (!view) return;
     TfrmHiddenText dialog(*view, m_ctx.window);
@@ -114,14 +114,14 @@ void TAuxiliaryActions::ActionHiddenTextExecute() {
     showModal(dialog);
 }
 
-bool TAuxiliaryActions::askPassword(bool encrypt) {
+bool AuxiliaryActions::askPassword(bool encrypt) {
     TFormEncrypt& dialog = encryptDialog();
     dialog.prepare(encrypt);
     showModal(dialog);
     return dialog.Tag == 1;
 }
 
-void TAuxiliaryActions::ActionEncryptExecute() {
+void AuxiliaryActions::ActionEncryptExecute() {
     project::VariantView* view = m_ctx.tabs ? m_ctx.tabs->ActiveImageEnView() : nullptr;
     if (!view || view->document().layers().isEmpty()) return;
     if (view->document().layers().count() > 1) {
@@ -148,7 +148,7 @@ void TAuxiliaryActions::ActionEncryptExecute() {
     changed(*view);
 }
 
-void TAuxiliaryActions::ActionDecryptExecute() {
+void AuxiliaryActions::ActionDecryptExecute() {
     project::VariantView* view = prepareActive();
     if (!view) return;
     if (!askPassword(false)) return;

@@ -15,7 +15,7 @@ class QDialog;
 class QWidget;
 
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 class VariantView;
 } // namespace vst::project
 
@@ -28,7 +28,7 @@ class TFormRAWImport;
 
 /// What the commands need from the main window.
 struct AuxiliaryContext {
-    project::TEditorTabs* tabs = nullptr;
+    project::EditorTabs* tabs = nullptr;
     QWidget* window = nullptr;
     /// The refresh routines after a command changed the active variant (caption, history,
     /// layers, button states).
@@ -37,10 +37,10 @@ struct AuxiliaryContext {
     std::function<QColor()> backgroundColor;
 };
 
-class TAuxiliaryActions : public QObject {
+class AuxiliaryActions : public QObject {
 public:
-    TAuxiliaryActions(AuxiliaryContext context, QObject* parent = nullptr);
-    ~TAuxiliaryActions() override;
+    AuxiliaryActions(AuxiliaryContext context, QObject* parent = nullptr);
+    ~AuxiliaryActions() override;
 
     void connectActions(const std::function<QAction*(const QString&)>& action);
 

@@ -26,7 +26,7 @@ namespace vst::dialogs {
 
 using app::Translate;
 
-THelpActions::THelpActions(const HelpContext& context, QObject* parent)
+HelpActions::HelpActions(const HelpContext& context, QObject* parent)
     : QObject(parent)
     , openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
     , showModal([](QDialog& d) { return d.exec(); })
@@ -40,34 +40,34 @@ THelpActions::THelpActions(const HelpContext& context, QObject* parent)
     checkAtStart = store->value("CheckForUpdatesAtStart", 1).toInt() != 0;
 }
 
-THelpActions::~THelpActions() {
+HelpActions::~HelpActions() {
     // The program's end need not wait for a server that does not answer.
     *m_stopStartupCheck = true;
 }
 
-void THelpActions::connectActions(const std::function<QAction*(const QString&)>& action) {
-    const auto on = [&](const char* name, void (THelpActions::*handler)()) {
+void HelpActions::connectActions(const std::function<QAction*(const QString&)>& action) {
+    const auto on = [&](const char* name, void (HelpActions::*handler)()) {
         connect(action(name), &QAction::triggered, this, handler);
     };
-    on("ActionOnlineManual", &THelpActions::ActionOnlineManualExecute);
-    on("ActionContactUs", &THelpActions::ActionContactUsExecute);
-    on("ActionVisitWebsite", &THelpActions::ActionVisitWebsiteExecute);
-    on("ActionDonate", &THelpActions::ActionDonateExecute);
-    on("ActionAbout", &THelpActions::ActionAboutExecute);
-    on("ActionCheckForUpdates", &THelpActions::ActionCheckForUpdatesExecute);
-    on("ActionPrinterSetup", &THelpActions::ActionPrinterSetupExecute);
-    on("ActionPrinterPreview", &THelpActions::ActionPrinterPreviewExecute);
+    on("ActionOnlineManual", &HelpActions::ActionOnlineManualExecute);
+    on("ActionContactUs", &HelpActions::ActionContactUsExecute);
+    on("ActionVisitWebsite", &HelpActions::ActionVisitWebsiteExecute);
+    on("ActionDonate", &HelpActions::ActionDonateExecute);
+    on("ActionAbout", &HelpActions::ActionAboutExecute);
+    on("ActionCheckForUpdates", &HelpActions::ActionCheckForUpdatesExecute);
+    on("ActionPrinterSetup", &HelpActions::ActionPrinterSetupExecute);
+    on("ActionPrinterPreview", &HelpActions::ActionPrinterPreviewExecute);
     // F1 reaches the user guide from anywhere in the window, the menu bar hidden or not.
     action("ActionOnlineManual")->setShortcutContext(Qt::ApplicationShortcut);
 }
 
-UpdateServer THelpActions::updateServer() const {
+UpdateServer HelpActions::updateServer() const {
     UpdateServer server;
     server.site = webSite;
     return server;
 }
 
-TfrmAboutBox& THelpActions::aboutBox() {
+TfrmAboutBox& HelpActions::aboutBox() {
     if (!m_about)
         m_about = new TfrmAboutBox(
             webPageUrl(updateServer().site, WebPage::Home),
@@ -75,12 +75,12 @@ TfrmAboutBox& THelpActions::aboutBox() {
     return *m_about;
 }
 
-void THelpActions::ActionAboutExecute() {
+void HelpActions::ActionAboutExecute() {
     aboutBox().FormShow();
     showModal(aboutBox());
 }
 
-int THelpActions::showNewVersion(const UpdateOffer& offer) {
+int HelpActions::showNewVersion(const UpdateOffer& offer) {
     TfrmNewVersion dialog(offer,
         NewVersionContext { updateServer(), m_ctx.applicationData,
             [this](const QUrl& url) { openUrl(url); }, offersInstaller },
@@ -89,7 +89,7 @@ int THelpActions::showNewVersion(const UpdateOffer& offer) {
     return dialog.Tag;
 }
 
-void THelpActions::ActionCheckForUpdatesExecute() {
+void HelpActions::ActionCheckForUpdatesExecute() {
     std::optional<UpdateOffer> offer;
     QEventLoop loop;
     QThreadPool::globalInstance()->start([&offer, &loop, server = updateServer()] {
@@ -107,12 +107,12 @@ void THelpActions::ActionCheckForUpdatesExecute() {
             app::TMsgDlgType::mtInformation, app::mbOK);
 }
 
-void THelpActions::checkForUpdatesAtStart(std::function<void()> endProgram) {
+void HelpActions::checkForUpdatesAtStart(std::function<void()> endProgram) {
     if (!checkAtStart) return;
     // The answer comes to the interface thread through the application object, and only while
     // this controller still exists; the window is never held up waiting for it.
     QThreadPool::globalInstance()->start(
-        [guard = QPointer<THelpActions>(this), server = updateServer(), endProgram,
+        [guard = QPointer<HelpActions>(this), server = updateServer(), endProgram,
             stop = m_stopStartupCheck] {
             std::optional<UpdateOffer> offer = CheckForNewVersion(server, stop.get());
             if (!offer) return;
@@ -125,23 +125,23 @@ void THelpActions::checkForUpdatesAtStart(std::function<void()> endProgram) {
         });
 }
 
-QPrinter& THelpActions::printer() {
+QPrinter& HelpActions::printer() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
 }
 
-void THelpActions::ActionPrinterSetupExecute() {
+void HelpActions::ActionPrinterSetupExecute() {
     QPrintDialog dialog(&printer(), m_ctx.window);
     dialog.setObjectName("PrintDialog1");
     dialog.setWindowTitle(Translate("Printer Setup"));
     showModal(dialog);
 }
 
-void THelpActions::ActionPrinterPreviewExecute() {
+void HelpActions::ActionPrinterPreviewExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     const ie::Bitmap merged = project::mergedImage(view->variant());
-    TPrintPreviewDialog dialog(
+    PrintPreviewDialog dialog(
         printer(), ie::toQImage(merged), view->document().dpiX, m_printOptions, m_ctx.window);
     showModal(dialog);
 }

@@ -19,26 +19,26 @@ class QPrinter;
 class QWidget;
 
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 }
 
 namespace vst::dialogs {
 
 class TfrmAboutBox;
 class TfrmNewVersion;
-class TPrintPreviewDialog;
+class PrintPreviewDialog;
 
 /// What the Help and printing commands use of the main window.
 struct HelpContext {
-    project::TEditorTabs& tabs;
+    project::EditorTabs& tabs;
     QWidget* window;
     QString applicationData;
 };
 
-class THelpActions : public QObject {
+class HelpActions : public QObject {
 public:
-    THelpActions(const HelpContext& context, QObject* parent);
-    ~THelpActions() override;
+    HelpActions(const HelpContext& context, QObject* parent);
+    ~HelpActions() override;
 
     void connectActions(const std::function<QAction*(const QString&)>& action);
 

@@ -29,7 +29,7 @@ template <class W> W* named(W* w, const char* name, const QString& accessible) {
 
 } // namespace
 
-TPrintPreviewDialog::TPrintPreviewDialog(
+PrintPreviewDialog::PrintPreviewDialog(
     QPrinter& printer, QImage picture, double pictureDpi, PrintOptions& options, QWidget* parent)
     : QDialog(parent)
     , askPrinter([this](QPrinter& p) { return QPrintDialog(&p, this).exec() == QDialog::Accepted; })
@@ -82,11 +82,11 @@ TPrintPreviewDialog::TPrintPreviewDialog(
     layout->addLayout(side);
 
     for (QCheckBox* box : { chFitToPage, chCentre })
-        connect(box, &QCheckBox::toggled, this, &TPrintPreviewDialog::optionsChanged);
-    connect(edScale, &QSpinBox::valueChanged, this, &TPrintPreviewDialog::optionsChanged);
-    connect(edMargins, &QDoubleSpinBox::valueChanged, this, &TPrintPreviewDialog::optionsChanged);
-    connect(cmbOrientation, &QComboBox::currentIndexChanged, this,
-        &TPrintPreviewDialog::optionsChanged);
+        connect(box, &QCheckBox::toggled, this, &PrintPreviewDialog::optionsChanged);
+    connect(edScale, &QSpinBox::valueChanged, this, &PrintPreviewDialog::optionsChanged);
+    connect(edMargins, &QDoubleSpinBox::valueChanged, this, &PrintPreviewDialog::optionsChanged);
+    connect(
+        cmbOrientation, &QComboBox::currentIndexChanged, this, &PrintPreviewDialog::optionsChanged);
     connect(btnPrint, &QPushButton::clicked, this, [this] {
         if (printClick()) accept();
     });
@@ -94,7 +94,7 @@ TPrintPreviewDialog::TPrintPreviewDialog(
     optionsChanged();
 }
 
-void TPrintPreviewDialog::optionsChanged() {
+void PrintPreviewDialog::optionsChanged() {
     m_options.fitToPage = chFitToPage->isChecked();
     m_options.centre = chCentre->isChecked();
     m_options.scalePercent = edScale->value();
@@ -105,7 +105,7 @@ void TPrintPreviewDialog::optionsChanged() {
     m_preview->updatePreview();
 }
 
-bool TPrintPreviewDialog::printClick() {
+bool PrintPreviewDialog::printClick() {
     if (!askPrinter(m_printer)) return false;
     paintPrintedPage(m_printer, m_picture, m_pictureDpi, m_options);
     return true;

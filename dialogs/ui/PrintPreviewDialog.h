@@ -17,9 +17,9 @@ class QSpinBox;
 
 namespace vst::dialogs {
 
-class TPrintPreviewDialog : public QDialog {
+class PrintPreviewDialog : public QDialog {
 public:
-    TPrintPreviewDialog(QPrinter& printer, QImage picture, double pictureDpi, PrintOptions& options,
+    PrintPreviewDialog(QPrinter& printer, QImage picture, double pictureDpi, PrintOptions& options,
         QWidget* parent);
 
     QPrintPreviewWidget* preview() const { return m_preview; }

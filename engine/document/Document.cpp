@@ -1,4 +1,4 @@
-#include "Document.h"
+#include "document/Document.h"
 
 #include "imaging/BitmapOps.h"
 #include "imaging/ByteDiff.h"

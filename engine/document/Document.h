@@ -1,8 +1,8 @@
 // The model behind one variant view: layers, selection, undo, input/output parameters, Modified.
 #pragma once
 
-#include "Selection.h"
-#include "UndoStack.h"
+#include "document/Selection.h"
+#include "document/UndoStack.h"
 #include "io/FormatParams.h"
 #include "io/Metadata.h"
 #include "layers/LayerStack.h"

@@ -1,4 +1,4 @@
-#include "PackedRows.h"
+#include "document/PackedRows.h"
 
 #include "imaging/BitmapOps.h"
 #include "imaging/Error.h"

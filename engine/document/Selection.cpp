@@ -1,4 +1,4 @@
-#include "Selection.h"
+#include "document/Selection.h"
 
 #include "imaging/Error.h"
 #include "imaging/Parallel.h"

@@ -1,8 +1,8 @@
 // Named undo and redo steps over copy-on-write snapshots of a document's layers and selection.
 #pragma once
 
-#include "PackedRows.h"
-#include "Selection.h"
+#include "document/PackedRows.h"
+#include "document/Selection.h"
 #include "imaging/Bitmap.h"
 #include "layers/Guid.h"
 #include "layers/LayerStack.h"

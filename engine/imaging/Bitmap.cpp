@@ -1,6 +1,6 @@
-#include "Bitmap.h"
+#include "imaging/Bitmap.h"
 
-#include "Error.h"
+#include "imaging/Error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,9 +2,9 @@
 // a palette and a resolution. Copies are cheap (copy-on-write strips).
 #pragma once
 
-#include "Color.h"
-#include "PixelFormat.h"
-#include "Plane.h"
+#include "imaging/Color.h"
+#include "imaging/PixelFormat.h"
+#include "imaging/Plane.h"
 
 #include <cstdint>
 #include <vector>

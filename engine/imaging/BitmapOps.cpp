@@ -1,9 +1,9 @@
-#include "BitmapOps.h"
+#include "imaging/BitmapOps.h"
 
-#include "Convert.h"
-#include "Error.h"
-#include "Parallel.h"
-#include "Quantizer.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "imaging/Quantizer.h"
 
 #include <algorithm>
 #include <array>

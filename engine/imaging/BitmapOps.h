@@ -1,7 +1,7 @@
 // Whole-bitmap operations: crop, copy of a rectangle, drawing with alpha, flips, right-angle turns.
 #pragma once
 
-#include "Bitmap.h"
+#include "imaging/Bitmap.h"
 
 namespace ie {
 

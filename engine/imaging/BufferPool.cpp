@@ -1,6 +1,6 @@
-#include "BufferPool.h"
+#include "imaging/BufferPool.h"
 
-#include "Error.h"
+#include "imaging/Error.h"
 
 #include <cstdlib>
 #include <map>

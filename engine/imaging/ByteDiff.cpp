@@ -1,4 +1,4 @@
-#include "ByteDiff.h"
+#include "imaging/ByteDiff.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Cancel.h"
+#include "imaging/Cancel.h"
 
 namespace ie {
 

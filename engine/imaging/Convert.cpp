@@ -1,8 +1,8 @@
-#include "Convert.h"
+#include "imaging/Convert.h"
 
-#include "Error.h"
-#include "Parallel.h"
-#include "Quantizer.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "imaging/Quantizer.h"
 
 #include <algorithm>
 #include <array>

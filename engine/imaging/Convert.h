@@ -1,7 +1,7 @@
 // Conversion of bitmaps between every pair of pixel formats.
 #pragma once
 
-#include "Bitmap.h"
+#include "imaging/Bitmap.h"
 
 namespace ie {
 

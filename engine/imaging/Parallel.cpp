@@ -1,6 +1,6 @@
-#include "Parallel.h"
+#include "imaging/Parallel.h"
 
-#include "Cancel.h"
+#include "imaging/Cancel.h"
 
 #include <algorithm>
 #include <atomic>

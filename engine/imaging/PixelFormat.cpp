@@ -1,4 +1,4 @@
-#include "PixelFormat.h"
+#include "imaging/PixelFormat.h"
 
 namespace ie {
 

@@ -1,6 +1,6 @@
-#include "Plane.h"
+#include "imaging/Plane.h"
 
-#include "Error.h"
+#include "imaging/Error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Copy-on-write pixel storage in horizontal strips: the shared base of colour and alpha planes.
 #pragma once
 
-#include "BufferPool.h"
+#include "imaging/BufferPool.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "QtImage.h"
+#include "imaging/QtImage.h"
 
-#include "Convert.h"
-#include "Error.h"
-#include "Parallel.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
 
 #include <cmath>
 #include <cstring>

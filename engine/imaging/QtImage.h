@@ -1,7 +1,7 @@
 // Fast exchange of pixels between ie::Bitmap and QImage (painting, Qt's encoders, the view).
 #pragma once
 
-#include "Bitmap.h"
+#include "imaging/Bitmap.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "Quantizer.h"
+#include "imaging/Quantizer.h"
 
-#include "Parallel.h"
+#include "imaging/Parallel.h"
 
 #include <algorithm>
 #include <cmath>

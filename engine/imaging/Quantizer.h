@@ -1,7 +1,7 @@
 // Colour reduction to a palette: exact palettes of few colours, median cut, nearest-entry lookup.
 #pragma once
 
-#include "Bitmap.h"
+#include "imaging/Bitmap.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The smallest rectangle holding two others, for growing the changed area of a stroke.
 #pragma once
 
-#include "Bitmap.h"
+#include "imaging/Bitmap.h"
 
 #include <algorithm>
 

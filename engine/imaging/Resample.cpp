@@ -1,10 +1,10 @@
-#include "Resample.h"
+#include "imaging/Resample.h"
 
-#include "Convert.h"
-#include "Error.h"
-#include "Parallel.h"
-#include "ResampleRows.h"
-#include "ResampleWeights.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "imaging/ResampleRows.h"
+#include "imaging/ResampleWeights.h"
 
 #include <algorithm>
 #include <array>

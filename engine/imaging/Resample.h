@@ -1,7 +1,7 @@
 // The separable resampler with the 19 zoom/resample filters, spread over every core.
 #pragma once
 
-#include "Bitmap.h"
+#include "imaging/Bitmap.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "ResampleRows.h"
+#include "imaging/ResampleRows.h"
 
 #include "imaging/PairShuffle.h"
 

@@ -2,7 +2,7 @@
 // rows, for 8-bit fixed-point samples (SSE when available) and for float samples.
 #pragma once
 
-#include "ResampleWeights.h"
+#include "imaging/ResampleWeights.h"
 
 #include <algorithm>
 #include <cstdint>

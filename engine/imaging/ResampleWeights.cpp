@@ -1,4 +1,4 @@
-#include "ResampleWeights.h"
+#include "imaging/ResampleWeights.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Filter kernels of the resampler and the per-destination weight tables built from them.
 #pragma once
 
-#include "Resample.h"
+#include "imaging/Resample.h"
 
 #include <cstdint>
 #include <vector>

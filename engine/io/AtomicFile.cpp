@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "io/AtomicFile.h"
 
-#include "../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Atomic replacement of a file: write a temporary file beside it, then rename it over the target.
 #pragma once
 
-#include "ByteSink.h"
+#include "io/ByteSink.h"
 
 #include <functional>
 #include <string>

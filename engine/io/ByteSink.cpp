@@ -1,6 +1,6 @@
-#include "ByteSink.h"
+#include "io/ByteSink.h"
 
-#include "../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <cerrno>
 #include <cstring>

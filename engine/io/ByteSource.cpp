@@ -1,6 +1,6 @@
-#include "ByteSource.h"
+#include "io/ByteSource.h"
 
-#include "../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <algorithm>
 #include <cerrno>

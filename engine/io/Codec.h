@@ -1,12 +1,12 @@
 // The interface every image file format implements, and what it reads and writes.
 #pragma once
 
-#include "../imaging/Bitmap.h"
-#include "ByteSink.h"
-#include "ByteSource.h"
-#include "FormatParams.h"
-#include "Metadata.h"
-#include "RawParams.h"
+#include "imaging/Bitmap.h"
+#include "io/ByteSink.h"
+#include "io/ByteSource.h"
+#include "io/FormatParams.h"
+#include "io/Metadata.h"
+#include "io/RawParams.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
-#include "CodecRegistry.h"
+#include "io/CodecRegistry.h"
 
-#include "../imaging/Error.h"
-#include "ImageIO.h"
+#include "imaging/Error.h"
+#include "io/ImageIO.h"
 
 #include <algorithm>
 #include <cctype>

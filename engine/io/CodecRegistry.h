@@ -1,7 +1,7 @@
 // The table of image file formats, looked up by extension or by a file's first bytes.
 #pragma once
 
-#include "Codec.h"
+#include "io/Codec.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ExifFields.h"
+#include "io/ExifFields.h"
 
-#include "codecs/MetadataBlocks.h"
+#include "io/codecs/MetadataBlocks.h"
 
 #include <QString>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 // The EXIF tags the image information dialog lists, read as text and written back from text.
 #pragma once
 
-#include "Metadata.h"
+#include "io/Metadata.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // clamps, FormatParams::normalize, the parameters dialogs and the command line.
 #pragma once
 
-#include "../effects/EffectParam.h"
+#include "effects/EffectParam.h"
 
 namespace ie::io::format_param {
 

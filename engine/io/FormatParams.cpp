@@ -1,8 +1,8 @@
-#include "FormatParams.h"
+#include "io/FormatParams.h"
 
-#include "../imaging/Error.h"
-#include "AtomicFile.h"
-#include "FormatParamTable.h"
+#include "imaging/Error.h"
+#include "io/AtomicFile.h"
+#include "io/FormatParamTable.h"
 
 #include <algorithm>
 #include <charconv>

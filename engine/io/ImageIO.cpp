@@ -1,9 +1,9 @@
-#include "ImageIO.h"
+#include "io/ImageIO.h"
 
-#include "../imaging/BitmapOps.h"
-#include "../imaging/Error.h"
-#include "AtomicFile.h"
-#include "CodecRegistry.h"
+#include "imaging/BitmapOps.h"
+#include "imaging/Error.h"
+#include "io/AtomicFile.h"
+#include "io/CodecRegistry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // Loading and saving image files by extension: the one entry the program and the CLI use.
 #pragma once
 
-#include "Codec.h"
+#include "io/Codec.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "IptcFields.h"
+#include "io/IptcFields.h"
 
 #include <QString>
 #include <QStringDecoder>

@@ -2,7 +2,7 @@
 // photo editors use, and every stored item as it is.
 #pragma once
 
-#include "Metadata.h"
+#include "io/Metadata.h"
 
 #include <string>
 #include <vector>

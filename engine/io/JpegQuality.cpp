@@ -1,4 +1,4 @@
-#include "JpegQuality.h"
+#include "io/JpegQuality.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "Metadata.h"
+#include "io/Metadata.h"
 
-#include "../imaging/Error.h"
-#include "codecs/MetadataBlocks.h"
-#include "codecs/SourceBytes.h"
+#include "imaging/Error.h"
+#include "io/codecs/MetadataBlocks.h"
+#include "io/codecs/SourceBytes.h"
 
 #include <exiv2/exiv2.hpp>
 

@@ -1,7 +1,7 @@
 // EXIF, IPTC and XMP kept from load to save, plus readers of the fields the program shows.
 #pragma once
 
-#include "ByteSource.h"
+#include "io/ByteSource.h"
 
 #include <cstdint>
 #include <string>

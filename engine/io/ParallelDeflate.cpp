@@ -1,7 +1,7 @@
-#include "ParallelDeflate.h"
+#include "io/ParallelDeflate.h"
 
-#include "../imaging/Error.h"
-#include "../imaging/Parallel.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
 
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>

@@ -1,4 +1,4 @@
-#include "AlphaBlur.h"
+#include "layers/AlphaBlur.h"
 
 #include "imaging/Parallel.h"
 

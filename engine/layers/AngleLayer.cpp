@@ -1,7 +1,7 @@
-#include "AngleLayer.h"
+#include "layers/AngleLayer.h"
 
-#include "LabelPainter.h"
-#include "PaintStyle.h"
+#include "layers/LabelPainter.h"
+#include "layers/PaintStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 // A layer measuring an angle: two arms from a vertex, an arc and a label with the value.
 #pragma once
 
-#include "Font.h"
-#include "LineLayer.h"
-#include "VectorLayer.h"
+#include "layers/Font.h"
+#include "layers/LineLayer.h"
+#include "layers/VectorLayer.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "Blend.h"
+#include "layers/Blend.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // Pixel arithmetic of the blend operations, in 8-bit fixed point.
 #pragma once
 
-#include "BlendOperation.h"
 #include "imaging/Color.h"
+#include "layers/BlendOperation.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "BlendOperation.h"
+#include "layers/BlendOperation.h"
 
 #include <array>
 

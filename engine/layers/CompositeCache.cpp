@@ -1,6 +1,6 @@
-#include "CompositeCache.h"
+#include "layers/CompositeCache.h"
 
-#include "PreparedLayer.h"
+#include "layers/PreparedLayer.h"
 
 #include <algorithm>
 

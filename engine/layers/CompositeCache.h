@@ -4,10 +4,10 @@
 // blending. Both are used only where they give exactly what a fresh composite gives.
 #pragma once
 
-#include "LayerSampler.h"
-#include "LayerSnapshot.h"
 #include "imaging/Color.h"
 #include "imaging/Resample.h"
+#include "layers/LayerSampler.h"
+#include "layers/LayerSnapshot.h"
 
 #include <cstdint>
 #include <memory>

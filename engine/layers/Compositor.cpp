@@ -1,12 +1,12 @@
-#include "Compositor.h"
+#include "layers/Compositor.h"
 
-#include "Blend.h"
-#include "CompositeCache.h"
-#include "ImageLayer.h"
-#include "LayerSampler.h"
-#include "PreparedLayer.h"
 #include "imaging/Error.h"
 #include "imaging/Parallel.h"
+#include "layers/Blend.h"
+#include "layers/CompositeCache.h"
+#include "layers/ImageLayer.h"
+#include "layers/LayerSampler.h"
+#include "layers/PreparedLayer.h"
 
 #include <algorithm>
 #include <cmath>

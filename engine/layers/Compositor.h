@@ -2,9 +2,9 @@
 // thumbnails and export all go through it.
 #pragma once
 
-#include "LayerStack.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Resample.h"
+#include "layers/LayerStack.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The font of text, line-label and angle-label layers as the project file stores it.
 #pragma once
 
-#include "ColorRef.h"
+#include "layers/ColorRef.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Guid.h"
+#include "layers/Guid.h"
 
 #include <QUuid>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ImageLayer.h"
+#include "layers/ImageLayer.h"
 
 namespace ie {
 

@@ -1,9 +1,9 @@
 // A layer holding pixels: an ie::Bitmap shown scaled to the layer's box.
 #pragma once
 
-#include "Layer.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Resample.h"
+#include "layers/Layer.h"
 
 namespace ie {
 

@@ -1,6 +1,6 @@
-#include "LabelPainter.h"
+#include "layers/LabelPainter.h"
 
-#include "PaintStyle.h"
+#include "layers/PaintStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // Draws the framed text labels of line and angle layers.
 #pragma once
 
-#include "ColorRef.h"
-#include "Font.h"
-#include "LineLayer.h"
+#include "layers/ColorRef.h"
+#include "layers/Font.h"
+#include "layers/LineLayer.h"
 
 #include <QPointF>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Layer.h"
+#include "layers/Layer.h"
 
-#include "Font.h"
+#include "layers/Font.h"
 
 #include <QDateTime>
 #include <algorithm>

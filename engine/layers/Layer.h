@@ -1,11 +1,11 @@
 // The layer model: every property a layer of any kind carries, and the base of the six kinds.
 #pragma once
 
-#include "BlendOperation.h"
-#include "ColorRef.h"
-#include "GradientKind.h"
-#include "Guid.h"
-#include "Shadow.h"
+#include "layers/BlendOperation.h"
+#include "layers/ColorRef.h"
+#include "layers/GradientKind.h"
+#include "layers/Guid.h"
+#include "layers/Shadow.h"
 
 #include <QString>
 #include <cstdint>

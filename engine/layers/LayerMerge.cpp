@@ -1,7 +1,7 @@
-#include "LayerMerge.h"
+#include "layers/LayerMerge.h"
 
-#include "Compositor.h"
 #include "imaging/Error.h"
+#include "layers/Compositor.h"
 
 #include <algorithm>
 #include <cmath>

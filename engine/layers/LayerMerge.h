@@ -1,8 +1,8 @@
 // Merging layers into one image layer and turning vector layers into image layers.
 #pragma once
 
-#include "ImageLayer.h"
-#include "LayerStack.h"
+#include "layers/ImageLayer.h"
+#include "layers/LayerStack.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "LayerSampler.h"
+#include "layers/LayerSampler.h"
 
-#include "ImageLayer.h"
-#include "VectorLayer.h"
 #include "imaging/BitmapOps.h"
 #include "imaging/Convert.h"
+#include "layers/ImageLayer.h"
+#include "layers/VectorLayer.h"
 
 #include <algorithm>
 #include <cmath>

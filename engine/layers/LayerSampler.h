@@ -2,9 +2,9 @@
 // rotation and flip applied, resampled when scaled and bilinear when rotated.
 #pragma once
 
-#include "Layer.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Resample.h"
+#include "layers/Layer.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "LayerSnapshot.h"
+#include "layers/LayerSnapshot.h"
 
-#include "ImageLayer.h"
-#include "VectorLayer.h"
+#include "layers/ImageLayer.h"
+#include "layers/VectorLayer.h"
 
 namespace ie {
 

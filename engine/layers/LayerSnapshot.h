@@ -2,7 +2,7 @@
 // the layer still draws the same: what the compositor's caches are keyed by.
 #pragma once
 
-#include "Layer.h"
+#include "layers/Layer.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "LayerStack.h"
+#include "layers/LayerStack.h"
 
 #include "imaging/Error.h"
 

@@ -1,7 +1,7 @@
 // The ordered layers of one image: the background first, the current layer, the canvas size.
 #pragma once
 
-#include "Layer.h"
+#include "layers/Layer.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "LayeredPsd.h"
+#include "layers/LayeredPsd.h"
 
-#include "Compositor.h"
-#include "ImageLayer.h"
-#include "LayerMerge.h"
 #include "imaging/Error.h"
 #include "io/codecs/PsdLayerSection.h"
+#include "layers/Compositor.h"
+#include "layers/ImageLayer.h"
+#include "layers/LayerMerge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // A layer stack saved as a layered PSD file, and the layers of a PSD file as a stack.
 #pragma once
 
-#include "LayerStack.h"
 #include "io/FormatParams.h"
+#include "layers/LayerStack.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "LineLayer.h"
+#include "layers/LineLayer.h"
 
-#include "LabelPainter.h"
-#include "PaintStyle.h"
+#include "layers/LabelPainter.h"
+#include "layers/PaintStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

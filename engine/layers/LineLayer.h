@@ -1,10 +1,10 @@
 // A layer drawing a straight or curved line with end shapes and an optional label.
 #pragma once
 
-#include "Font.h"
-#include "LineEnd.h"
-#include "LineStyle.h"
-#include "VectorLayer.h"
+#include "layers/Font.h"
+#include "layers/LineEnd.h"
+#include "layers/LineStyle.h"
+#include "layers/VectorLayer.h"
 
 namespace ie {
 

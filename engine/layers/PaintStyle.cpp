@@ -1,4 +1,4 @@
-#include "PaintStyle.h"
+#include "layers/PaintStyle.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>

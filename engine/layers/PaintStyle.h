@@ -1,10 +1,10 @@
 // Pens, fills and fonts for drawing vector layers with QPainter from layer properties.
 #pragma once
 
-#include "ColorRef.h"
-#include "Font.h"
-#include "GradientKind.h"
-#include "LineStyle.h"
+#include "layers/ColorRef.h"
+#include "layers/Font.h"
+#include "layers/GradientKind.h"
+#include "layers/LineStyle.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "PolylineLayer.h"
+#include "layers/PolylineLayer.h"
 
-#include "PaintStyle.h"
+#include "layers/PaintStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 // A layer drawing an open or closed polyline, optionally filled; a path is a guide polyline.
 #pragma once
 
-#include "LineStyle.h"
-#include "VectorLayer.h"
+#include "layers/LineStyle.h"
+#include "layers/VectorLayer.h"
 
 #include <vector>
 

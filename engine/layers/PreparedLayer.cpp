@@ -1,8 +1,8 @@
-#include "PreparedLayer.h"
+#include "layers/PreparedLayer.h"
 
-#include "AlphaBlur.h"
-#include "Blend.h"
 #include "imaging/Parallel.h"
+#include "layers/AlphaBlur.h"
+#include "layers/Blend.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // with effects, the planes of its coverage, inner glow and shadow.
 #pragma once
 
-#include "LayerSampler.h"
 #include "imaging/Color.h"
+#include "layers/LayerSampler.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ShapeKind.h"
+#include "layers/ShapeKind.h"
 
 #include <array>
 

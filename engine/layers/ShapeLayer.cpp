@@ -1,7 +1,7 @@
-#include "ShapeLayer.h"
+#include "layers/ShapeLayer.h"
 
-#include "PaintStyle.h"
-#include "ShapePath.h"
+#include "layers/PaintStyle.h"
+#include "layers/ShapePath.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,8 +1,8 @@
 // A layer drawing one of the shape list's shapes with an outline and a (gradient) fill.
 #pragma once
 
-#include "ShapeKind.h"
-#include "VectorLayer.h"
+#include "layers/ShapeKind.h"
+#include "layers/VectorLayer.h"
 
 namespace ie {
 

@@ -1,4 +1,4 @@
-#include "ShapePath.h"
+#include "layers/ShapePath.h"
 
 #include <QPolygonF>
 #include <QTransform>

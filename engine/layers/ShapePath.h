@@ -1,7 +1,7 @@
 // The outline of every shape of the shape list, fitted to a rectangle.
 #pragma once
 
-#include "ShapeKind.h"
+#include "layers/ShapeKind.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -1,6 +1,6 @@
-#include "TextLayer.h"
+#include "layers/TextLayer.h"
 
-#include "PaintStyle.h"
+#include "layers/PaintStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // A layer drawing a headline (one styled run with outline and gradient) or formatted rich text.
 #pragma once
 
-#include "Font.h"
-#include "LineLayer.h"
-#include "VectorLayer.h"
+#include "layers/Font.h"
+#include "layers/LineLayer.h"
+#include "layers/VectorLayer.h"
 
 class QRectF;
 

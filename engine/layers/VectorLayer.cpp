@@ -1,6 +1,6 @@
-#include "VectorLayer.h"
+#include "layers/VectorLayer.h"
 
-#include "LayerSnapshot.h"
+#include "layers/LayerSnapshot.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The base of the layer kinds drawn from their properties, with their cached raster image.
 #pragma once
 
-#include "Layer.h"
+#include "layers/Layer.h"
 
 #include <QImage>
 #include <cstdint>

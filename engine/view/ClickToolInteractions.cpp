@@ -1,9 +1,9 @@
-#include "ClickToolInteractions.h"
+#include "view/ClickToolInteractions.h"
 
-#include "ImageView.h"
-#include "PaintTarget.h"
 #include "document/Document.h"
 #include "layers/ImageLayer.h"
+#include "view/ImageView.h"
+#include "view/PaintTarget.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Tools that act on one click: the flood fill and the colour picker.
 #pragma once
 
-#include "Interaction.h"
 #include "proc/paint/FloodFill.h"
+#include "view/Interaction.h"
 
 namespace ie {
 

@@ -1,8 +1,8 @@
-#include "CloneInteraction.h"
+#include "view/CloneInteraction.h"
 
-#include "ImageView.h"
-#include "StrokePainters.h"
 #include "document/Document.h"
+#include "view/ImageView.h"
+#include "view/StrokePainters.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The clone tool: pick a source, then paint copies of it with the offset of the first stroke.
 #pragma once
 
-#include "PaintInteraction.h"
 #include "proc/paint/BrushSettings.h"
+#include "view/PaintInteraction.h"
 
 #include <optional>
 

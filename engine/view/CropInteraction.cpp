@@ -1,8 +1,8 @@
-#include "CropInteraction.h"
+#include "view/CropInteraction.h"
 
-#include "Grips.h"
-#include "ImageView.h"
 #include "document/Document.h"
+#include "view/Grips.h"
+#include "view/ImageView.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // and to the canvas; a rectangle, or four free corners for a perspective crop.
 #pragma once
 
-#include "Interaction.h"
+#include "view/Interaction.h"
 
 #include <QPolygonF>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "FrameRenderer.h"
+#include "view/FrameRenderer.h"
 
 #include "imaging/Convert.h"
 #include "imaging/Parallel.h"

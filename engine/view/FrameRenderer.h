@@ -1,8 +1,8 @@
 // Renders the visible part of a document at a zoom into a frame, reusing the last frame on pans.
 #pragma once
 
-#include "LevelCache.h"
 #include "layers/CompositeCache.h"
+#include "view/LevelCache.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "Grips.h"
+#include "view/Grips.h"
 
 #include <QLineF>
 

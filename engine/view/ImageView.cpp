@@ -1,9 +1,9 @@
-#include "ImageView.h"
+#include "view/ImageView.h"
 
-#include "Ruler.h"
-#include "SelectionOutline.h"
 #include "document/Document.h"
 #include "imaging/Resample.h"
+#include "view/Ruler.h"
+#include "view/SelectionOutline.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

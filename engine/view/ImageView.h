@@ -2,10 +2,10 @@
 // the active mouse interaction.
 #pragma once
 
-#include "FrameRenderer.h"
-#include "Interaction.h"
-#include "LayerOptions.h"
 #include "imaging/Resample.h"
+#include "view/FrameRenderer.h"
+#include "view/Interaction.h"
+#include "view/LayerOptions.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>

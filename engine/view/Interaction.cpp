@@ -1,6 +1,6 @@
-#include "Interaction.h"
+#include "view/Interaction.h"
 
-#include "ImageView.h"
+#include "view/ImageView.h"
 
 namespace ie {
 

@@ -1,7 +1,7 @@
 // The interface of a mouse interaction: what a tool does with presses, moves, keys on a view.
 #pragma once
 
-#include "ToolEvent.h"
+#include "view/ToolEvent.h"
 
 #include <QCursor>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "LayerGeometry.h"
+#include "view/LayerGeometry.h"
 
 #include <cmath>
 #include <numbers>

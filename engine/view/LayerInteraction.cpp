@@ -1,8 +1,8 @@
-#include "LayerInteraction.h"
+#include "view/LayerInteraction.h"
 
-#include "ImageView.h"
-#include "LayerGeometry.h"
-#include "Snapping.h"
+#include "view/ImageView.h"
+#include "view/LayerGeometry.h"
+#include "view/Snapping.h"
 
 #include <QKeyEvent>
 #include <QLineF>

@@ -1,9 +1,9 @@
 // The layer interaction of the Select Layer tool: select, move, resize, rotate, nudge layers.
 #pragma once
 
-#include "Grips.h"
-#include "Interaction.h"
 #include "document/Document.h"
+#include "view/Grips.h"
+#include "view/Interaction.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "LevelCache.h"
+#include "view/LevelCache.h"
 
 #include "imaging/ByteDiff.h"
 #include "imaging/Parallel.h"

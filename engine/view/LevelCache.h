@@ -1,9 +1,9 @@
 // Reduced levels of every image layer of a document, kept in step with the layers' pixels.
 #pragma once
 
-#include "ReducedLevels.h"
 #include "layers/Guid.h"
 #include "layers/LayerStack.h"
+#include "view/ReducedLevels.h"
 
 #include <memory>
 #include <vector>

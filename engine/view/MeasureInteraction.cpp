@@ -1,8 +1,8 @@
-#include "MeasureInteraction.h"
+#include "view/MeasureInteraction.h"
 
-#include "ImageView.h"
-#include "Ruler.h"
 #include "document/Document.h"
+#include "view/ImageView.h"
+#include "view/Ruler.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // horizon tool), drawn with the mouse and labelled in the chosen unit.
 #pragma once
 
-#include "Interaction.h"
+#include "view/Interaction.h"
 
 #include <QPointF>
 #include <functional>

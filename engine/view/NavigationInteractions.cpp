@@ -1,6 +1,6 @@
-#include "NavigationInteractions.h"
+#include "view/NavigationInteractions.h"
 
-#include "ImageView.h"
+#include "view/ImageView.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The hand (scroll) and zoom interactions of a view.
 #pragma once
 
-#include "Interaction.h"
+#include "view/Interaction.h"
 
 #include <QPoint>
 #include <QPointF>

@@ -1,7 +1,7 @@
-#include "PaintInteraction.h"
+#include "view/PaintInteraction.h"
 
-#include "ImageView.h"
 #include "document/Document.h"
+#include "view/ImageView.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The stroke interaction of the painting and retouch tools: one undo step per stroke.
 #pragma once
 
-#include "Interaction.h"
-#include "PaintTarget.h"
+#include "view/Interaction.h"
+#include "view/PaintTarget.h"
 
 #include <QPainterPath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "PaintTarget.h"
+#include "view/PaintTarget.h"
 
 #include "document/Document.h"
 #include "layers/ImageLayer.h"

@@ -1,4 +1,4 @@
-#include "PolylineCurve.h"
+#include "view/PolylineCurve.h"
 
 #include <QLineF>
 #include <algorithm>

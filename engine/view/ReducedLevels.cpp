@@ -1,4 +1,4 @@
-#include "ReducedLevels.h"
+#include "view/ReducedLevels.h"
 
 #include "imaging/BitmapOps.h"
 #include "imaging/Convert.h"

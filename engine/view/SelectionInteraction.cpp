@@ -1,9 +1,9 @@
-#include "SelectionInteraction.h"
+#include "view/SelectionInteraction.h"
 
-#include "ImageView.h"
 #include "document/Document.h"
 #include "layers/Compositor.h"
 #include "layers/ImageLayer.h"
+#include "view/ImageView.h"
 
 #include <QKeyEvent>
 #include <QLineF>

@@ -1,9 +1,9 @@
 // The selection tools of a view: rectangle, ellipse, polygon, lasso and magic wand.
 #pragma once
 
-#include "Grips.h"
-#include "Interaction.h"
 #include "document/Selection.h"
+#include "view/Grips.h"
+#include "view/Interaction.h"
 
 #include <QPointF>
 #include <optional>

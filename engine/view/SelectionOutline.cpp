@@ -1,4 +1,4 @@
-#include "SelectionOutline.h"
+#include "view/SelectionOutline.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "Snapping.h"
+#include "view/Snapping.h"
 
-#include "LayerGeometry.h"
+#include "view/LayerGeometry.h"
 
 #include <algorithm>
 #include <cmath>

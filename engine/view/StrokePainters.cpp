@@ -1,4 +1,4 @@
-#include "StrokePainters.h"
+#include "view/StrokePainters.h"
 
 #include "imaging/RectUnion.h"
 

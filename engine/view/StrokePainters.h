@@ -1,10 +1,10 @@
 // The painters behind the paint interaction: brush (pencil, eraser, clone), retouch and heal.
 #pragma once
 
-#include "PaintInteraction.h"
 #include "proc/paint/BrushStroke.h"
 #include "proc/retouch/Heal.h"
 #include "proc/retouch/RetouchBrush.h"
+#include "view/PaintInteraction.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "TextEditor.h"
+#include "view/TextEditor.h"
 
-#include "ImageView.h"
 #include "document/Document.h"
 #include "layers/PaintStyle.h"
 #include "layers/TextLayer.h"
+#include "view/ImageView.h"
 
 #include <QTextCursor>
 #include <QTextEdit>

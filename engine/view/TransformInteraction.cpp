@@ -1,7 +1,7 @@
-#include "TransformInteraction.h"
+#include "view/TransformInteraction.h"
 
-#include "Grips.h"
-#include "ImageView.h"
+#include "view/Grips.h"
+#include "view/ImageView.h"
 
 #include <QKeyEvent>
 #include <QPainter>

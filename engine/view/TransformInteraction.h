@@ -2,7 +2,7 @@
 // that bend it (4 grips: perspective; 8 or 12: warp).
 #pragma once
 
-#include "Interaction.h"
+#include "view/Interaction.h"
 
 #include <QPolygonF>
 #include <QRect>

@@ -1,12 +1,12 @@
-#include "VectorLayerInteraction.h"
+#include "view/VectorLayerInteraction.h"
 
-#include "Grips.h"
-#include "ImageView.h"
-#include "LayerGeometry.h"
-#include "PolylineCurve.h"
 #include "document/Document.h"
 #include "layers/LineLayer.h"
 #include "layers/PolylineLayer.h"
+#include "view/Grips.h"
+#include "view/ImageView.h"
+#include "view/LayerGeometry.h"
+#include "view/PolylineCurve.h"
 
 #include <QKeyEvent>
 #include <QLineF>

@@ -2,9 +2,9 @@
 // points of the current polyline.
 #pragma once
 
-#include "Interaction.h"
-#include "LayerInteraction.h"
 #include "layers/Layer.h"
+#include "view/Interaction.h"
+#include "view/LayerInteraction.h"
 
 #include <QPointF>
 #include <functional>

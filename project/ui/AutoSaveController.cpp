@@ -17,8 +17,8 @@ constexpr const char* kKeyProperty = "recoveryKey";
 
 } // namespace
 
-TAutoSaveController::TAutoSaveController(
-    TEditorTabs& tabs, const QString& applicationData, QObject* parent)
+AutoSaveController::AutoSaveController(
+    EditorTabs& tabs, const QString& applicationData, QObject* parent)
     : QObject(parent)
     , m_tabs(tabs)
     , m_store(applicationData) {
@@ -26,15 +26,15 @@ TAutoSaveController::TAutoSaveController(
     connect(&m_timer, &QTimer::timeout, this, [this] { autoSaveNow(); });
 }
 
-TAutoSaveController::~TAutoSaveController() {
+AutoSaveController::~AutoSaveController() {
     m_saver.waitForIdle();
 }
 
-void TAutoSaveController::setMinutes(int minutes) {
+void AutoSaveController::setMinutes(int minutes) {
     setInterval(std::chrono::minutes(std::max(0, minutes)));
 }
 
-void TAutoSaveController::setInterval(std::chrono::milliseconds interval) {
+void AutoSaveController::setInterval(std::chrono::milliseconds interval) {
     if (interval.count() <= 0 || !m_store.isActive()) {
         m_timer.stop();
         return;
@@ -42,7 +42,7 @@ void TAutoSaveController::setInterval(std::chrono::milliseconds interval) {
     m_timer.start(interval);
 }
 
-QString TAutoSaveController::keyOf(TCloseTabSheet& tab) {
+QString AutoSaveController::keyOf(TCloseTabSheet& tab) {
     QString key = tab.property(kKeyProperty).toString();
     if (!key.isEmpty()) return key;
     key = QString("tab%1").arg(++m_nextKey);
@@ -52,12 +52,12 @@ QString TAutoSaveController::keyOf(TCloseTabSheet& tab) {
     return key;
 }
 
-void TAutoSaveController::forget(const QString& key) {
+void AutoSaveController::forget(const QString& key) {
     if (m_written.erase(key) == 0) return;
     m_saver.remove(m_store.projectPath(key), m_store.sidecarPath(key));
 }
 
-RecoveryInfo TAutoSaveController::infoOf(const TCloseTabSheet& tab) const {
+RecoveryInfo AutoSaveController::infoOf(const TCloseTabSheet& tab) const {
     RecoveryInfo info;
     const VariantView* main = tab.views().front();
     info.fileName = main->TheFileName;
@@ -71,7 +71,7 @@ RecoveryInfo TAutoSaveController::infoOf(const TCloseTabSheet& tab) const {
     return info;
 }
 
-void TAutoSaveController::autoSaveNow() {
+void AutoSaveController::autoSaveNow() {
     if (!m_store.isActive()) return;
     dropSavedTabs();
     for (int i = 0; i < m_tabs.tabCount(); ++i) {
@@ -87,26 +87,26 @@ void TAutoSaveController::autoSaveNow() {
     }
 }
 
-void TAutoSaveController::dropSavedTabs() {
+void AutoSaveController::dropSavedTabs() {
     for (int i = 0; i < m_tabs.tabCount(); ++i) {
         TCloseTabSheet* tab = m_tabs.tab(i);
         if (!tab->isModified()) forget(tab->property(kKeyProperty).toString());
     }
 }
 
-void TAutoSaveController::finish() {
+void AutoSaveController::finish() {
     m_timer.stop();
     m_saver.waitForIdle();
     m_written.clear();
     m_store.removeSession();
 }
 
-QString TAutoSaveController::recoveryFileOf(const TCloseTabSheet& tab) const {
+QString AutoSaveController::recoveryFileOf(const TCloseTabSheet& tab) const {
     const QString key = tab.property(kKeyProperty).toString();
     return m_written.count(key) ? m_store.projectPath(key) : QString();
 }
 
-bool TAutoSaveController::recover(const RecoveryEntry& entry) {
+bool AutoSaveController::recover(const RecoveryEntry& entry) {
     std::vector<Variant> variants;
     try {
         variants = loadProject(entry.projectPath.toStdString());
@@ -124,10 +124,10 @@ bool TAutoSaveController::recover(const RecoveryEntry& entry) {
     return true;
 }
 
-int TAutoSaveController::offerRecovery(QWidget* dialogParent) {
+int AutoSaveController::offerRecovery(QWidget* dialogParent) {
     const std::vector<RecoveryEntry> entries = m_store.leftOvers();
     if (entries.empty()) return 0;
-    TFormRecovery dialog(dialogParent);
+    FormRecovery dialog(dialogParent);
     dialog.fill(entries);
     if (showRecoveryDialog)
         showRecoveryDialog(dialog);

@@ -16,16 +16,16 @@ class QWidget;
 namespace vst::project {
 
 class TCloseTabSheet;
-class TEditorTabs;
-class TFormRecovery;
+class EditorTabs;
+class FormRecovery;
 
 /// Takes a snapshot of every modified tab on a timer (the interface thread's only share) and
 /// hands it to the autosave worker; removes a tab's recovery files once it is saved or closed,
 /// and all of this run's at a clean exit.
-class TAutoSaveController : public QObject {
+class AutoSaveController : public QObject {
 public:
-    TAutoSaveController(TEditorTabs& tabs, const QString& applicationData, QObject* parent);
-    ~TAutoSaveController() override;
+    AutoSaveController(EditorTabs& tabs, const QString& applicationData, QObject* parent);
+    ~AutoSaveController() override;
 
     /// AutoSaveMinutes: the interval; 0 turns autosave off.
     void setMinutes(int minutes);
@@ -44,7 +44,7 @@ public:
     /// discards or keeps them as the user chooses. Returns the number of tabs recovered.
     int offerRecovery(QWidget* dialogParent);
     /// Shows the prepared dialog modally; tests drive it instead.
-    std::function<void(TFormRecovery&)> showRecoveryDialog;
+    std::function<void(FormRecovery&)> showRecoveryDialog;
 
     /// This run's recovery file for `tab`, or empty when none has been written for it.
     QString recoveryFileOf(const TCloseTabSheet& tab) const;
@@ -58,7 +58,7 @@ private:
     /// Opens one left-over; false, after telling the user why, when it can't be read.
     bool recover(const RecoveryEntry& entry);
 
-    TEditorTabs& m_tabs;
+    EditorTabs& m_tabs;
     RecoveryStore m_store;
     AutoSaver m_saver;
     QTimer m_timer;

@@ -131,7 +131,7 @@ void TClosePageControlHandler::leaveEvent(QEvent* event) {
     QTabBar::leaveEvent(event);
 }
 
-TEditorPageControl::TEditorPageControl(QWidget* parent)
+EditorPageControl::EditorPageControl(QWidget* parent)
     : QTabWidget(parent)
     , m_handler(new TClosePageControlHandler(this)) {
     setTabBar(m_handler);
@@ -139,7 +139,7 @@ TEditorPageControl::TEditorPageControl(QWidget* parent)
     setObjectName("pgcEditor");
 }
 
-TCloseTabSheet* TEditorPageControl::sheet(int index) const {
+TCloseTabSheet* EditorPageControl::sheet(int index) const {
     return dynamic_cast<TCloseTabSheet*>(widget(index));
 }
 

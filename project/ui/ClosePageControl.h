@@ -36,9 +36,9 @@ private:
 };
 
 /// `pgcEditor`: a tab widget whose tab row is a TClosePageControlHandler.
-class TEditorPageControl : public QTabWidget {
+class EditorPageControl : public QTabWidget {
 public:
-    explicit TEditorPageControl(QWidget* parent = nullptr);
+    explicit EditorPageControl(QWidget* parent = nullptr);
     TClosePageControlHandler* handler() const { return m_handler; }
     TCloseTabSheet* sheet(int index) const;
 

@@ -50,7 +50,7 @@ void fitOnceLaidOut(TabImageView* view) {
 
 } // namespace
 
-TEditorTabs::TEditorTabs(TEditorPageControl* pgcEditor, EditorTabsHost& host)
+EditorTabs::EditorTabs(EditorPageControl* pgcEditor, EditorTabsHost& host)
     : QObject(pgcEditor)
     , m_pages(pgcEditor)
     , m_host(host) {
@@ -58,29 +58,29 @@ TEditorTabs::TEditorTabs(TEditorPageControl* pgcEditor, EditorTabsHost& host)
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { pgcEditorChange(); });
 }
 
-int TEditorTabs::tabCount() const {
+int EditorTabs::tabCount() const {
     return m_pages->count();
 }
 
-TCloseTabSheet* TEditorTabs::tab(int index) const {
+TCloseTabSheet* EditorTabs::tab(int index) const {
     return m_pages->sheet(index);
 }
 
-TCloseTabSheet* TEditorTabs::activeTab() const {
+TCloseTabSheet* EditorTabs::activeTab() const {
     return tab(m_pages->currentIndex());
 }
 
-VariantView* TEditorTabs::GetImageEnView(int index) const {
+VariantView* EditorTabs::GetImageEnView(int index) const {
     if (index < 0 || index >= m_pages->count()) return nullptr;
     TCloseTabSheet* sheet = tab(index);
     return sheet ? sheet->visibleView() : nullptr;
 }
 
-VariantView* TEditorTabs::ActiveImageEnView() const {
+VariantView* EditorTabs::ActiveImageEnView() const {
     return GetImageEnView(m_pages->currentIndex());
 }
 
-TCloseTabSheet* TEditorTabs::createSheet(const QString& name) {
+TCloseTabSheet* EditorTabs::createSheet(const QString& name) {
     auto* sheet = new TCloseTabSheet();
     sheet->fOriginalFileName = name;
     sheet->fOnCloseQuery
@@ -95,18 +95,18 @@ TCloseTabSheet* TEditorTabs::createSheet(const QString& name) {
     return sheet;
 }
 
-void TEditorTabs::configureView(VariantView* view) {
+void EditorTabs::configureView(VariantView* view) {
     app::applyViewOptions(*view->imageView(), m_host.optionFields());
 }
 
-VariantView* TEditorTabs::createView(TCloseTabSheet* sheet, bool visible) {
+VariantView* EditorTabs::createView(TCloseTabSheet* sheet, bool visible) {
     auto* view = new VariantView();
     sheet->addView(view, visible);
     configureView(view);
     return view;
 }
 
-TCloseTabSheet* TEditorTabs::tabOfFile(const QString& name, int page) const {
+TCloseTabSheet* EditorTabs::tabOfFile(const QString& name, int page) const {
     for (int i = 0; i < tabCount(); ++i) {
         TCloseTabSheet* sheet = tab(i);
         const auto views = sheet->views();
@@ -119,7 +119,7 @@ TCloseTabSheet* TEditorTabs::tabOfFile(const QString& name, int page) const {
     return nullptr;
 }
 
-std::vector<Variant> TEditorTabs::loadOrReport(
+std::vector<Variant> EditorTabs::loadOrReport(
     const QString& name, int page, const ie::io::RawParams& raw) {
     std::vector<Variant> variants;
     try {
@@ -134,7 +134,7 @@ std::vector<Variant> TEditorTabs::loadOrReport(
     return variants;
 }
 
-VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInFile, bool NewImage,
+VariantView* EditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInFile, bool NewImage,
     int NewImageWidth, int NewImageHeight, int NewImageBodyType,
     const QColor& NewImageCustomBodyColor, int NewImageDPI) {
     std::vector<Variant> variants;
@@ -171,7 +171,7 @@ VariantView* TEditorTabs::CreateEditorTab(const QString& Name, int ImageIndexInF
     return last;
 }
 
-VariantView* TEditorTabs::addViews(TCloseTabSheet* sheet, std::vector<Variant>& variants) {
+VariantView* EditorTabs::addViews(TCloseTabSheet* sheet, std::vector<Variant>& variants) {
     VariantView* last = nullptr;
     for (std::size_t i = 0; i < variants.size(); ++i) {
         Variant& v = variants[i];
@@ -184,7 +184,7 @@ VariantView* TEditorTabs::addViews(TCloseTabSheet* sheet, std::vector<Variant>& 
     return last;
 }
 
-TCloseTabSheet* TEditorTabs::openRecoveredTab(
+TCloseTabSheet* EditorTabs::openRecoveredTab(
     std::vector<Variant> variants, const RecoveryInfo& from) {
     if (variants.empty()) return nullptr;
     TCloseTabSheet* sheet = createSheet(from.originalFileName);
@@ -200,7 +200,7 @@ TCloseTabSheet* TEditorTabs::openRecoveredTab(
     return sheet;
 }
 
-void TEditorTabs::UpdatePageCaptionAndHint(int PageInd) {
+void EditorTabs::UpdatePageCaptionAndHint(int PageInd) {
     const int index = PageInd == -1 ? m_pages->currentIndex() : PageInd;
     TCloseTabSheet* sheet = tab(index);
     if (!ActiveImageEnView() || !sheet || sheet->views().empty()) return;
@@ -220,7 +220,7 @@ void TEditorTabs::UpdatePageCaptionAndHint(int PageInd) {
     m_pages->setTabToolTip(index, hint);
 }
 
-void TEditorTabs::pgcEditorChange() {
+void EditorTabs::pgcEditorChange() {
     if (VariantView* view = ActiveImageEnView())
         app::applyViewOptions(*view->imageView(), m_host.optionFields());
     m_pages->setVisible(m_pages->count() > 0);
@@ -229,7 +229,7 @@ void TEditorTabs::pgcEditorChange() {
     m_host.tabsChanged();
 }
 
-void TEditorTabs::TabSheetCloseQuery(TCloseTabSheet* sender, bool& CanClose) {
+void EditorTabs::TabSheetCloseQuery(TCloseTabSheet* sender, bool& CanClose) {
     if (NoToAllClicked || !sender->isModified()) return;
     m_pages->setCurrentWidget(sender);
     m_pages->repaint();
@@ -249,11 +249,11 @@ void TEditorTabs::TabSheetCloseQuery(TCloseTabSheet* sender, bool& CanClose) {
     }
 }
 
-void TEditorTabs::ActionNewExecute(const NewImageRequest& r) {
+void EditorTabs::ActionNewExecute(const NewImageRequest& r) {
     CreateEditorTab(r.name, 0, true, r.width, r.height, r.bodyType, r.color, r.dpi);
 }
 
-void TEditorTabs::ActionImageDuplicateExecute() {
+void EditorTabs::ActionImageDuplicateExecute() {
     VariantView* source = ActiveImageEnView();
     if (!source || source->document().layers().isEmpty()) return;
     const ie::Document& doc = source->document();
@@ -273,11 +273,11 @@ void TEditorTabs::ActionImageDuplicateExecute() {
     m_host.tabsChanged();
 }
 
-void TEditorTabs::ActionCloseExecute() {
+void EditorTabs::ActionCloseExecute() {
     if (TCloseTabSheet* sheet = activeTab()) sheet->Close();
 }
 
-bool TEditorTabs::closeFromLast(bool forExit) {
+bool EditorTabs::closeFromLast(bool forExit) {
     const int maximum = m_pages->count();
     if (forExit && maximum > 1) ClosingAllTabs = true;
     bool closedAll = true;
@@ -294,15 +294,15 @@ bool TEditorTabs::closeFromLast(bool forExit) {
     return closedAll;
 }
 
-bool TEditorTabs::ActionCloseAllExecute() {
+bool EditorTabs::ActionCloseAllExecute() {
     return closeFromLast(false);
 }
 
-bool TEditorTabs::closeAllForExit() {
+bool EditorTabs::closeAllForExit() {
     return closeFromLast(true);
 }
 
-void TEditorTabs::btnTabsListClick(QToolButton* button) {
+void EditorTabs::btnTabsListClick(QToolButton* button) {
     if (!m_tabsList) m_tabsList = new TfrmTabsList(m_pages);
     if (m_tabsList->isVisible()) {
         m_tabsList->close();

@@ -17,7 +17,7 @@ class QToolButton;
 namespace vst::project {
 
 class TCloseTabSheet;
-class TEditorPageControl;
+class EditorPageControl;
 class TfrmTabsList;
 class VariantView;
 struct RecoveryInfo;
@@ -27,7 +27,7 @@ struct Variant;
 class EditorTabsHost {
 public:
     virtual ~EditorTabsHost() = default;
-    virtual app::TOptionFields& optionFields() = 0;
+    virtual app::OptionFields& optionFields() = 0;
     /// UpdateRecenttems.
     virtual void addRecentFile(const QString& path) = 0;
     /// The refresh routines after a tab opened, closed or became active.
@@ -48,11 +48,11 @@ struct NewImageRequest {
 };
 
 /// The controller of `pgcEditor`.
-class TEditorTabs : public QObject {
+class EditorTabs : public QObject {
 public:
-    TEditorTabs(TEditorPageControl* pgcEditor, EditorTabsHost& host);
+    EditorTabs(EditorPageControl* pgcEditor, EditorTabsHost& host);
 
-    TEditorPageControl* pgcEditor() const { return m_pages; }
+    EditorPageControl* pgcEditor() const { return m_pages; }
 
     /// Opens `Name` (page `ImageIndexInFile`), or a new image when `NewImage`, into a new tab
     /// after the active one. Returns the last view created, or none when nothing was opened.
@@ -111,7 +111,7 @@ private:
     void configureView(VariantView* view);
     bool closeFromLast(bool forExit);
 
-    TEditorPageControl* m_pages;
+    EditorPageControl* m_pages;
     EditorTabsHost& m_host;
     TfrmTabsList* m_tabsList = nullptr;
 };

@@ -56,7 +56,7 @@ OverwriteAnswer askRewriteInBatch(const QString& target) {
     }
 }
 
-TFileActions::TFileActions(FileActionsContext context, QWidget* dialogParent)
+FileActions::FileActions(FileActionsContext context, QWidget* dialogParent)
     : QObject(dialogParent)
     , m_ctx(std::move(context))
     , m_dialogParent(dialogParent) {
@@ -75,11 +75,11 @@ TFileActions::TFileActions(FileActionsContext context, QWidget* dialogParent)
     applicationsFolder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
 }
 
-QString TFileActions::formatParamsFile() const {
+QString FileActions::formatParamsFile() const {
     return QDir(m_ctx.applicationData).filePath("formatparams.dt");
 }
 
-TFormFolderAndFormatSelection& TFileActions::folderDialog() {
+TFormFolderAndFormatSelection& FileActions::folderDialog() {
     if (!m_dialog) {
         m_dialog = new TFormFolderAndFormatSelection(m_dialogParent);
         m_dialog->selectExtension(m_ctx.fields->fSaveFile_RecentExtension);
@@ -87,17 +87,17 @@ TFormFolderAndFormatSelection& TFileActions::folderDialog() {
     return *m_dialog;
 }
 
-bool TFileActions::setTag(QAction* action, int tag) const {
+bool FileActions::setTag(QAction* action, int tag) const {
     if (action) action->setProperty("Tag", tag);
     return tag == 1;
 }
 
-void TFileActions::showError(const std::exception& e) const {
+void FileActions::showError(const std::exception& e) const {
     app::TranslatedMessageDlg(
         QString::fromStdString(e.what()), app::TMsgDlgType::mtError, app::mbOK);
 }
 
-QString TFileActions::startFolder() const {
+QString FileActions::startFolder() const {
     const QString& recent = m_ctx.fields->fSaveFile_RecentFolder;
     if (!recent.isEmpty() && QDir(recent).exists()) return recent;
     // Before any folder was chosen, start where the photo came from rather than at the root.
@@ -109,7 +109,7 @@ QString TFileActions::startFolder() const {
     return QDir::homePath();
 }
 
-void TFileActions::prepareCommon(const QString& fileName, bool fileNameShown, bool keepBothShown) {
+void FileActions::prepareCommon(const QString& fileName, bool fileNameShown, bool keepBothShown) {
     TFormFolderAndFormatSelection& d = folderDialog();
     d.setFolder(startFolder());
     d.EdFileName->setText(fileName);
@@ -118,7 +118,7 @@ void TFileActions::prepareCommon(const QString& fileName, bool fileNameShown, bo
     d.Panel3->setVisible(keepBothShown);
 }
 
-bool TFileActions::confirmedProjectFolder(const QString& fileName, bool batch) {
+bool FileActions::confirmedProjectFolder(const QString& fileName, bool batch) {
     TFormFolderAndFormatSelection& d = folderDialog();
     // One project asks for its name; a batch names each project after its tab and may keep both.
     prepareCommon(fileName, !batch, batch);
@@ -134,7 +134,7 @@ bool TFileActions::confirmedProjectFolder(const QString& fileName, bool batch) {
     return true;
 }
 
-void TFileActions::prepareExport(const VariantView& view) {
+void FileActions::prepareExport(const VariantView& view) {
     TFormFolderAndFormatSelection& d = folderDialog();
     d.cmbImageFormats->setVisible(true);
     d.cmbNativeFormat->setVisible(false);
@@ -162,7 +162,7 @@ void TFileActions::prepareExport(const VariantView& view) {
     }
 }
 
-bool TFileActions::confirmedExport(bool fileNameShown, bool keepBothShown) {
+bool FileActions::confirmedExport(bool fileNameShown, bool keepBothShown) {
     const VariantView* view = m_ctx.tabs->ActiveImageEnView();
     if (!view) return false;
     TFormFolderAndFormatSelection& d = folderDialog();
@@ -175,7 +175,7 @@ bool TFileActions::confirmedExport(bool fileNameShown, bool keepBothShown) {
     return true;
 }
 
-void TFileActions::storeExportChoices() {
+void FileActions::storeExportChoices() {
     TFormFolderAndFormatSelection& d = folderDialog();
     m_ctx.fields->fSaveFile_RecentFolder = d.folder();
     m_ctx.fields->fSaveFile_RecentExtension = d.selectedExtension();
@@ -187,7 +187,7 @@ void TFileActions::storeExportChoices() {
     if (m_ctx.saveSettings) m_ctx.saveSettings();
 }
 
-ExportOptions TFileActions::exportOptions() const {
+ExportOptions FileActions::exportOptions() const {
     const TFormFolderAndFormatSelection& d = *m_dialog;
     ExportOptions o;
     o.folder = d.folder().toStdString();

@@ -14,21 +14,21 @@ class QMenu;
 
 namespace vst::app {
 class RecentFiles;
-struct TOptionFields;
+struct OptionFields;
 } // namespace vst::app
 
 namespace vst::project {
 
 class TCloseTabSheet;
-class TEditorTabs;
+class EditorTabs;
 class TFormFolderAndFormatSelection;
 class VariantView;
 struct ExportOptions;
 
 /// What the file commands use of the main window.
 struct FileActionsContext {
-    TEditorTabs* tabs = nullptr;
-    app::TOptionFields* fields = nullptr;
+    EditorTabs* tabs = nullptr;
+    app::OptionFields* fields = nullptr;
     app::RecentFiles* recent = nullptr;
     QString applicationData; ///< formatparams.dt is kept here
     QMenu* recentMenu = nullptr; ///< the Open Recent submenu
@@ -43,9 +43,9 @@ struct FileActionsContext {
 };
 
 /// The controller of the file commands; handlers report through the actions' "Tag" property.
-class TFileActions : public QObject {
+class FileActions : public QObject {
 public:
-    TFileActions(FileActionsContext context, QWidget* dialogParent);
+    FileActions(FileActionsContext context, QWidget* dialogParent);
 
     /// Save, Save As or Export As, told apart by `sender`.
     void ActionSaveExecute(QAction* sender);

@@ -24,7 +24,7 @@ QString tabBaseName(const TCloseTabSheet& tab) {
 
 } // namespace
 
-void TFileActions::ActionSaveAllToFolderExecute() {
+void FileActions::ActionSaveAllToFolderExecute() {
     if (!m_ctx.tabs->ActiveImageEnView() || !confirmedProjectFolder(QString(), true)) return;
     const QString folder = folderDialog().folder();
     const bool keepBoth = folderDialog().CheckBox1->isChecked();
@@ -40,7 +40,7 @@ void TFileActions::ActionSaveAllToFolderExecute() {
     }
 }
 
-void TFileActions::ActionExportAllToFolderExecute() {
+void FileActions::ActionExportAllToFolderExecute() {
     if (!confirmedExport(false, true)) return;
     ExportOptions options = exportOptions();
     OverwriteDecision decision(askRewriteInBatch);

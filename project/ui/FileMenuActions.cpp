@@ -25,7 +25,7 @@ constexpr int kClearRecentTag = 10000;
 
 } // namespace
 
-void TFileActions::UpdateRecenttems(const QString& NewFilePath) {
+void FileActions::UpdateRecenttems(const QString& NewFilePath) {
     if (!NewFilePath.isEmpty()) m_ctx.recent->add(NewFilePath);
     QMenu* menu = m_ctx.recentMenu;
     if (!menu) return;
@@ -48,7 +48,7 @@ void TFileActions::UpdateRecenttems(const QString& NewFilePath) {
     connect(clear, &QAction::triggered, this, [this] { ClearRecentItemsClick(); });
 }
 
-void TFileActions::RecentItemClick(QAction* sender) {
+void FileActions::RecentItemClick(QAction* sender) {
     const int index = sender->property("Tag").toInt();
     const QStringList& items = m_ctx.recent->items();
     if (index < 0 || index >= items.size()) return;
@@ -63,12 +63,12 @@ void TFileActions::RecentItemClick(QAction* sender) {
     if (m_ctx.openAllPages) m_ctx.openAllPages(path);
 }
 
-void TFileActions::ClearRecentItemsClick() {
+void FileActions::ClearRecentItemsClick() {
     m_ctx.recent->clear();
     UpdateRecenttems();
 }
 
-void TFileActions::ActionOpenAndPlaceExecute() {
+void FileActions::ActionOpenAndPlaceExecute() {
     VariantView* view = m_ctx.tabs->ActiveImageEnView();
     if (!view) return;
     const QStringList files = askPlaceFiles(m_ctx.fields->fOpenFile_RecentFolder);
@@ -83,7 +83,7 @@ void TFileActions::ActionOpenAndPlaceExecute() {
     if (m_ctx.refresh) m_ctx.refresh();
 }
 
-void TFileActions::ActionSetFileAssociationsExecute() {
+void FileActions::ActionSetFileAssociationsExecute() {
     const int answer = app::TranslatedMessageDlg(
         Translate("Do you want to set %s as default application for all supported image formats?")
             .replace("%s", "Vistrelune"),

@@ -16,7 +16,7 @@
 
 namespace vst::project {
 
-void TFileActions::ActionSaveExecute(QAction* sender) {
+void FileActions::ActionSaveExecute(QAction* sender) {
     if (sender == m_ctx.exportAs) {
         exportAs();
         return;
@@ -36,7 +36,7 @@ void TFileActions::ActionSaveExecute(QAction* sender) {
     if (saveTab(*tab, project)) setTag(m_ctx.save, 1);
 }
 
-bool TFileActions::saveTab(TCloseTabSheet& tab, const QString& target) {
+bool FileActions::saveTab(TCloseTabSheet& tab, const QString& target) {
     try {
         saveTabAsProject(tab, target);
     } catch (const std::exception& e) {
@@ -49,7 +49,7 @@ bool TFileActions::saveTab(TCloseTabSheet& tab, const QString& target) {
     return true;
 }
 
-void TFileActions::saveAs() {
+void FileActions::saveAs() {
     setTag(m_ctx.saveAs, 0);
     TCloseTabSheet* tab = m_ctx.tabs->activeTab();
     const VariantView* view = m_ctx.tabs->ActiveImageEnView();
@@ -65,7 +65,7 @@ void TFileActions::saveAs() {
     setTag(m_ctx.save, 1);
 }
 
-void TFileActions::exportAs() {
+void FileActions::exportAs() {
     setTag(m_ctx.exportAs, 0);
     TCloseTabSheet* tab = m_ctx.tabs->activeTab();
     if (!tab || !confirmedExport(true, false)) return;

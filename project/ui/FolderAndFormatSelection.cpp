@@ -356,7 +356,7 @@ void TFormFolderAndFormatSelection::cmbImageFormatsChange() {
 void TFormFolderAndFormatSelection::btParametersClick() {
     const QString extension = selectedExtension();
     if (!formatHasParameters(extension)) return;
-    TFormatParamsDialog dialog(extension, ImageEnIO1, this);
+    FormatParamsDialog dialog(extension, ImageEnIO1, this);
     if (runParamsDialog)
         runParamsDialog(dialog);
     else

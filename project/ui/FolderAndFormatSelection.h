@@ -20,7 +20,7 @@ class QTreeView;
 
 namespace vst::project {
 
-class TFormatParamsDialog;
+class FormatParamsDialog;
 
 /// Created once and reused: folder, format, check boxes and parameters stay between uses.
 /// Callers show or hide the panels, then read `Tag` (1 after OK) and the controls.
@@ -86,7 +86,7 @@ public:
     std::function<std::optional<QString>(const QString&, const QString&, const QString&)>
         askFolderName;
     /// Runs a format's parameters dialog modally; tests drive it instead.
-    std::function<void(TFormatParamsDialog&)> runParamsDialog;
+    std::function<void(FormatParamsDialog&)> runParamsDialog;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -53,12 +53,12 @@ int valueOf(const QWidget* editor) {
 
 } // namespace
 
-TFormatParamsDialog::TFormatParamsDialog(
+FormatParamsDialog::FormatParamsDialog(
     const QString& extension, const ie::io::FormatParams& params, QWidget* parent)
     : QDialog(parent)
     , m_extension(extension)
     , m_params(params) {
-    setObjectName("TFormatParamsDialog");
+    setObjectName("FormatParamsDialog");
     setWindowTitle(formatParamTitle(extension) + " - " + Translate("Parameters"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout();
@@ -86,7 +86,7 @@ TFormatParamsDialog::TFormatParamsDialog(
     setMinimumWidth(320);
 }
 
-ie::io::FormatParams TFormatParamsDialog::editedParams() const {
+ie::io::FormatParams FormatParamsDialog::editedParams() const {
     ie::io::FormatParams out = m_params;
     const auto fields = formatParamFields(m_extension);
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -95,7 +95,7 @@ ie::io::FormatParams TFormatParamsDialog::editedParams() const {
     return out;
 }
 
-void TFormatParamsDialog::okClick() {
+void FormatParamsDialog::okClick() {
     Tag = 1;
     accept();
 }

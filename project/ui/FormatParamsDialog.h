@@ -10,9 +10,9 @@ namespace vst::project {
 
 /// Edits the options of one format. `Tag` is 0 while shown and 1 after OK; only OK writes the
 /// edited values back (editedParams()).
-class TFormatParamsDialog : public QDialog {
+class FormatParamsDialog : public QDialog {
 public:
-    TFormatParamsDialog(
+    FormatParamsDialog(
         const QString& extension, const ie::io::FormatParams& params, QWidget* parent = nullptr);
 
     /// The parameters with the controls' values applied.

@@ -33,10 +33,10 @@ QStringList shownEntries(const QListWidget& list) {
 
 } // namespace
 
-THistoryController::THistoryController(THistoryPanel& panel, const PanelContext& context)
+HistoryController::HistoryController(HistoryPanel& panel, const PanelContext& context)
     : m_panel(panel)
     , m_ctx(context) {
-    THistoryPanel& p = m_panel;
+    HistoryPanel& p = m_panel;
     connect(p.lbHistory, &QListWidget::currentRowChanged, this, [this] { lbHistoryClick(); });
     connect(p.btnHistoryFirst, &QToolButton::clicked, this, [this] { btnHistoryFirstClick(); });
     connect(
@@ -47,18 +47,18 @@ THistoryController::THistoryController(THistoryPanel& panel, const PanelContext&
     p.lbHistory->installEventFilter(this);
 }
 
-void THistoryController::connectActions(QAction* undo, QAction* redo, QAction* clearHistory) {
+void HistoryController::connectActions(QAction* undo, QAction* redo, QAction* clearHistory) {
     connect(undo, &QAction::triggered, this, [this] { ActionUndoExecute(); });
     connect(redo, &QAction::triggered, this, [this] { ActionRedoExecute(); });
     connect(clearHistory, &QAction::triggered, this, [this] { ActionClearHistoryExecute(); });
 }
 
-bool THistoryController::eventFilter(QObject* watched, QEvent* event) {
+bool HistoryController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_panel.lbHistory && event->type() == QEvent::Resize) UpdateLabelNoEvents();
     return false;
 }
 
-void THistoryController::followImageChanges(VariantView* view) {
+void HistoryController::followImageChanges(VariantView* view) {
     static const char* const kFollowed = "vstHistoryFollowed";
     if (view->property(kFollowed).toBool()) return;
     view->setProperty(kFollowed, true);
@@ -66,15 +66,15 @@ void THistoryController::followImageChanges(VariantView* view) {
         [this, view] { imageChanged(view); });
 }
 
-void THistoryController::imageChanged(VariantView* view) {
+void HistoryController::imageChanged(VariantView* view) {
     if (m_imageChangeOff || view != m_ctx.tabs.ActiveImageEnView()) return;
     UpdateHistoryList();
     m_ctx.UpdateButtonStatus();
     m_ctx.tabs.UpdatePageCaptionAndHint(-1);
 }
 
-void THistoryController::UpdateHistoryList() {
-    THistoryPanel& p = m_panel;
+void HistoryController::UpdateHistoryList() {
+    HistoryPanel& p = m_panel;
     VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) {
         // Entries of a closed tab must not stay on show under the "No Events" label.
@@ -102,8 +102,8 @@ void THistoryController::UpdateHistoryList() {
     UpdateLabelNoEvents();
 }
 
-void THistoryController::lbHistoryClick() {
-    THistoryPanel& p = m_panel;
+void HistoryController::lbHistoryClick() {
+    HistoryPanel& p = m_panel;
     VariantView* view = m_ctx.tabs.ActiveImageEnView();
     const int entry = p.lbHistory->currentRow();
     if (!view || m_ctx.SkipHistoryClick || entry < 0) return;
@@ -121,7 +121,7 @@ void THistoryController::lbHistoryClick() {
     m_ctx.tabs.UpdatePageCaptionAndHint(-1);
 }
 
-void THistoryController::selectAndApply(int entry) {
+void HistoryController::selectAndApply(int entry) {
     QListWidget* list = m_panel.lbHistory;
     if (entry < 0 || entry >= list->count()) return;
     {
@@ -131,33 +131,33 @@ void THistoryController::selectAndApply(int entry) {
     lbHistoryClick();
 }
 
-void THistoryController::btnHistoryFirstClick() {
+void HistoryController::btnHistoryFirstClick() {
     selectAndApply(0);
 }
 
-void THistoryController::btnHistoryLastClick() {
+void HistoryController::btnHistoryLastClick() {
     selectAndApply(m_panel.lbHistory->count() - 1);
 }
 
-void THistoryController::btnHistoryPreviousClick() {
+void HistoryController::btnHistoryPreviousClick() {
     const int row = m_panel.lbHistory->currentRow();
     if (row <= 0) return;
     selectAndApply(row - 1);
     m_ctx.UpdateButtonStatus();
 }
 
-void THistoryController::btnHistoryNextClick() {
+void HistoryController::btnHistoryNextClick() {
     const int row = m_panel.lbHistory->currentRow();
     if (row < 0 || row >= m_panel.lbHistory->count() - 1) return;
     selectAndApply(row + 1);
     m_ctx.UpdateButtonStatus();
 }
 
-void THistoryController::btnHistoryClearClick() {
+void HistoryController::btnHistoryClearClick() {
     ActionClearHistoryExecute();
 }
 
-void THistoryController::ActionUndoExecute() {
+void HistoryController::ActionUndoExecute() {
     VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view || !view->document().canUndo()) return;
     view->document().undo();
@@ -165,7 +165,7 @@ void THistoryController::ActionUndoExecute() {
     m_ctx.UpdateButtonStatus();
 }
 
-void THistoryController::ActionRedoExecute() {
+void HistoryController::ActionRedoExecute() {
     VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view || !view->document().canRedo()) return;
     view->document().redo();
@@ -173,7 +173,7 @@ void THistoryController::ActionRedoExecute() {
     m_ctx.UpdateButtonStatus();
 }
 
-void THistoryController::ActionClearHistoryExecute() {
+void HistoryController::ActionClearHistoryExecute() {
     VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     if (app::TranslatedMessageDlg(Translate("Clear all history of changes?"),
@@ -185,7 +185,7 @@ void THistoryController::ActionClearHistoryExecute() {
     m_ctx.UpdateButtonStatus();
 }
 
-void THistoryController::AddPropsEditedRecordToHistory() {
+void HistoryController::AddPropsEditedRecordToHistory() {
     VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     if (!project::AddPropsEditedRecordToHistory(
@@ -196,8 +196,8 @@ void THistoryController::AddPropsEditedRecordToHistory() {
     m_ctx.tabs.UpdatePageCaptionAndHint(-1);
 }
 
-void THistoryController::UpdateLabelNoEvents() {
-    THistoryPanel& p = m_panel;
+void HistoryController::UpdateLabelNoEvents() {
+    HistoryPanel& p = m_panel;
     placeEmptyListLabel(
         p.lblNoEvents, p.lbHistory, p.lbHistory->count() == 0 || !m_ctx.tabs.ActiveImageEnView());
 }

@@ -10,14 +10,14 @@ class QAction;
 
 namespace vst::project {
 
-class THistoryPanel;
+class HistoryPanel;
 class VariantView;
 
 /// Drives `lbHistory` and its buttons for the active variant; must go before the panel does
 /// (it watches the panel's events).
-class THistoryController : public QObject {
+class HistoryController : public QObject {
 public:
-    THistoryController(THistoryPanel& panel, const PanelContext& context);
+    HistoryController(HistoryPanel& panel, const PanelContext& context);
 
     /// Connects the Edit menu's Undo, Redo and Clear History actions.
     void connectActions(QAction* undo, QAction* redo, QAction* clearHistory);
@@ -47,7 +47,7 @@ private:
     void imageChanged(VariantView* view);
     void selectAndApply(int entry);
 
-    THistoryPanel& m_panel;
+    HistoryPanel& m_panel;
     PanelContext m_ctx;
     bool m_imageChangeOff = false; // the view's image-change event is switched off
 };

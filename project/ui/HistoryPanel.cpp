@@ -13,7 +13,7 @@ namespace vst::project {
 
 using app::Translate;
 
-THistoryPanel::THistoryPanel(QWidget* parent)
+HistoryPanel::HistoryPanel(QWidget* parent)
     : QWidget(parent) {
     setObjectName("panHistory");
     lblHistory = new QLabel(this);
@@ -37,7 +37,7 @@ THistoryPanel::THistoryPanel(QWidget* parent)
     translateTexts();
 }
 
-void THistoryPanel::translateTexts() {
+void HistoryPanel::translateTexts() {
     lblHistory->setText("  " + Translate("History"));
     lblNoEvents->setText(Translate("No Events"));
     lblNoEvents->adjustSize();

@@ -13,9 +13,9 @@ namespace vst::project {
 class HistoryListDelegate;
 
 /// The panel's controls, named as the handlers and the command-state update find them.
-class THistoryPanel : public QWidget {
+class HistoryPanel : public QWidget {
 public:
-    explicit THistoryPanel(QWidget* parent = nullptr);
+    explicit HistoryPanel(QWidget* parent = nullptr);
 
     /// Applies the current language to the header and the hints.
     void translateTexts();

@@ -9,12 +9,12 @@
 
 namespace vst::project {
 
-class TEditorTabs;
+class EditorTabs;
 
 /// The main window's parts and refresh routines the Variants and History panels call.
 struct PanelContext {
-    TEditorTabs& tabs;
-    app::TOptionFields& fields;
+    EditorTabs& tabs;
+    app::OptionFields& fields;
     int& PreviouslbVersionsItemIndex;
     bool& SkipHistoryClick;
     std::function<void()> UpdateButtonStatus;

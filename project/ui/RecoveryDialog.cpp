@@ -51,9 +51,9 @@ QIcon thumbnailIcon(const RecoveryEntry& e) {
 
 } // namespace
 
-TFormRecovery::TFormRecovery(QWidget* parent)
+FormRecovery::FormRecovery(QWidget* parent)
     : QDialog(parent) {
-    setObjectName("TFormRecovery");
+    setObjectName("FormRecovery");
     setWindowTitle(Translate("Recover Unsaved Work"));
     setAccessibleName(windowTitle());
     lblRecovery = new QLabel(Translate("Vistrelune did not close normally. These projects have "
@@ -85,7 +85,7 @@ TFormRecovery::TFormRecovery(QWidget* parent)
     connect(btnLater, &QPushButton::clicked, this, [this] { choose(RecoveryChoice::Later); });
 }
 
-void TFormRecovery::fill(const std::vector<RecoveryEntry>& entries) {
+void FormRecovery::fill(const std::vector<RecoveryEntry>& entries) {
     lbRecovery->clear();
     for (const RecoveryEntry& e : entries) {
         auto* item = new QListWidgetItem(thumbnailIcon(e), describe(e), lbRecovery);
@@ -94,18 +94,18 @@ void TFormRecovery::fill(const std::vector<RecoveryEntry>& entries) {
     }
 }
 
-std::vector<bool> TFormRecovery::chosen() const {
+std::vector<bool> FormRecovery::chosen() const {
     std::vector<bool> out;
     for (int i = 0; i < lbRecovery->count(); ++i)
         out.push_back(lbRecovery->item(i)->checkState() == Qt::Checked);
     return out;
 }
 
-QString TFormRecovery::rowText(int i) const {
+QString FormRecovery::rowText(int i) const {
     return lbRecovery->item(i)->text();
 }
 
-void TFormRecovery::choose(RecoveryChoice choice) {
+void FormRecovery::choose(RecoveryChoice choice) {
     m_choice = choice;
     setProperty("Tag", int(choice));
     accept();

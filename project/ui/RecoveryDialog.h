@@ -17,9 +17,9 @@ enum class RecoveryChoice { Later, Recover, Discard };
 
 /// One row per left-over project (thumbnail, caption, original file, time, or why it can't be
 /// recovered), each with a check box; Recover, Discard and Later act on the ticked rows.
-class TFormRecovery : public QDialog {
+class FormRecovery : public QDialog {
 public:
-    explicit TFormRecovery(QWidget* parent = nullptr);
+    explicit FormRecovery(QWidget* parent = nullptr);
 
     void fill(const std::vector<RecoveryEntry>& entries);
     /// Which rows are ticked, in the order given to fill().

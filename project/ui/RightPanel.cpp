@@ -20,15 +20,15 @@ constexpr int kPanelWidth = 270;
 
 } // namespace
 
-TRightPanel::TRightPanel(const PanelContext& context, QWidget* parent)
+RightPanel::RightPanel(const PanelContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_variantsPanel(new TVariantsPanel())
-    , m_historyPanel(new THistoryPanel())
+    , m_variantsPanel(new VariantsPanel())
+    , m_historyPanel(new HistoryPanel())
     , m_layersPanel(new QWidget())
     , m_layersArea(new QWidget(m_layersPanel))
     , m_layersCaption(new QLabel(m_layersPanel))
-    , m_variants(std::make_unique<TVariantsController>(*m_variantsPanel, context))
-    , m_history(std::make_unique<THistoryController>(*m_historyPanel, context)) {
+    , m_variants(std::make_unique<VariantsController>(*m_variantsPanel, context))
+    , m_history(std::make_unique<HistoryController>(*m_historyPanel, context)) {
     setObjectName("panRight");
     m_variants->UpdateHistoryList = [this] { m_history->UpdateHistoryList(); };
 
@@ -54,29 +54,29 @@ TRightPanel::TRightPanel(const PanelContext& context, QWidget* parent)
     translateTexts();
 }
 
-TRightPanel::~TRightPanel() = default;
+RightPanel::~RightPanel() = default;
 
-TRightPanel* TRightPanel::installInto(QMainWindow& window, const PanelContext& context) {
+RightPanel* RightPanel::installInto(QMainWindow& window, const PanelContext& context) {
     auto* dock = new QDockWidget(&window);
     dock->setObjectName("dockRight");
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setTitleBarWidget(new QWidget(dock));
-    auto* panel = new TRightPanel(context, dock);
+    auto* panel = new RightPanel(context, dock);
     dock->setWidget(panel);
     window.addDockWidget(Qt::RightDockWidgetArea, dock);
     window.resizeDocks({ dock }, { kPanelWidth }, Qt::Horizontal);
     return panel;
 }
 
-void TRightPanel::lbVersionsUpdate() {
+void RightPanel::lbVersionsUpdate() {
     m_variants->lbVersionsUpdate();
 }
 
-void TRightPanel::UpdateHistoryList() {
+void RightPanel::UpdateHistoryList() {
     m_history->UpdateHistoryList();
 }
 
-void TRightPanel::translateTexts() {
+void RightPanel::translateTexts() {
     m_variantsPanel->translateTexts();
     m_historyPanel->translateTexts();
     m_layersCaption->setText(app::Translate("Layers"));

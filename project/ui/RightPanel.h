@@ -12,40 +12,40 @@ class QMainWindow;
 
 namespace vst::project {
 
-class THistoryController;
-class THistoryPanel;
-class TVariantsController;
-class TVariantsPanel;
+class HistoryController;
+class HistoryPanel;
+class VariantsController;
+class VariantsPanel;
 
 /// Holds the three panels in a splitter and the controllers of Variants and History.
-class TRightPanel : public QWidget {
+class RightPanel : public QWidget {
 public:
-    TRightPanel(const PanelContext& context, QWidget* parent = nullptr);
-    ~TRightPanel() override;
+    RightPanel(const PanelContext& context, QWidget* parent = nullptr);
+    ~RightPanel() override;
 
     /// Docks the panel on the right of `window`, without a title bar, not movable.
-    static TRightPanel* installInto(QMainWindow& window, const PanelContext& context);
+    static RightPanel* installInto(QMainWindow& window, const PanelContext& context);
 
     void lbVersionsUpdate();
     void UpdateHistoryList();
     void translateTexts();
 
-    TVariantsPanel& variantsPanel() const { return *m_variantsPanel; }
-    THistoryPanel& historyPanel() const { return *m_historyPanel; }
-    TVariantsController& variants() const { return *m_variants; }
-    THistoryController& history() const { return *m_history; }
+    VariantsPanel& variantsPanel() const { return *m_variantsPanel; }
+    HistoryPanel& historyPanel() const { return *m_historyPanel; }
+    VariantsController& variants() const { return *m_variants; }
+    HistoryController& history() const { return *m_history; }
     /// The area between Variants and History that the layer list goes into.
     QWidget& layersArea() const { return *m_layersArea; }
 
 private:
-    TVariantsPanel* m_variantsPanel;
-    THistoryPanel* m_historyPanel;
+    VariantsPanel* m_variantsPanel;
+    HistoryPanel* m_historyPanel;
     QWidget* m_layersPanel;
     QWidget* m_layersArea;
     QLabel* m_layersCaption;
     // Destroyed before the panels they watch.
-    std::unique_ptr<TVariantsController> m_variants;
-    std::unique_ptr<THistoryController> m_history;
+    std::unique_ptr<VariantsController> m_variants;
+    std::unique_ptr<HistoryController> m_history;
 };
 
 } // namespace vst::project

@@ -72,7 +72,7 @@ void warn(const QString& text) {
 
 } // namespace
 
-TVariantsController::TVariantsController(TVariantsPanel& panel, const PanelContext& context)
+VariantsController::VariantsController(VariantsPanel& panel, const PanelContext& context)
     : m_panel(panel)
     , m_ctx(context) {
     askNewName = [this](const QString& title, const QString& prompt, const QString& text) {
@@ -87,8 +87,8 @@ TVariantsController::TVariantsController(TVariantsPanel& panel, const PanelConte
     connectPanel();
 }
 
-void TVariantsController::connectPanel() {
-    TVariantsPanel& p = m_panel;
+void VariantsController::connectPanel() {
+    VariantsPanel& p = m_panel;
     connect(p.btAddVersion, &QToolButton::clicked, this, [this] { btAddVersionClick(); });
     connect(p.miAddVersion, &QAction::triggered, this, [this] { btAddVersionClick(); });
     connect(
@@ -120,18 +120,18 @@ void TVariantsController::connectPanel() {
     p.Edit1->installEventFilter(this);
 }
 
-void TVariantsController::setPresetCommands(
+void VariantsController::setPresetCommands(
     std::function<void()> createVariants, std::function<void()> edit) {
     m_createFromPresets = std::move(createVariants);
     m_editPresets = std::move(edit);
-    TVariantsPanel& p = m_panel;
+    VariantsPanel& p = m_panel;
     p.btnCreateVersionsUsingPresets->setVisible(bool(m_createFromPresets));
     p.miCreateVersionsUsingPresets->setVisible(bool(m_createFromPresets));
     p.btnPresetEditor->setVisible(bool(m_editPresets));
 }
 
-bool TVariantsController::eventFilter(QObject* watched, QEvent* event) {
-    TVariantsPanel& p = m_panel;
+bool VariantsController::eventFilter(QObject* watched, QEvent* event) {
+    VariantsPanel& p = m_panel;
     if (watched == p.Edit1) {
         if (event->type() == QEvent::KeyPress) {
             int key = static_cast<QKeyEvent*>(event)->key();
@@ -160,8 +160,8 @@ bool TVariantsController::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void TVariantsController::lbVersionsUpdate() {
-    TVariantsPanel& p = m_panel;
+void VariantsController::lbVersionsUpdate() {
+    VariantsPanel& p = m_panel;
     hideEditor();
     m_filling = true;
     p.lbVersions->setUpdatesEnabled(false);
@@ -183,8 +183,8 @@ void TVariantsController::lbVersionsUpdate() {
     UpdateLabelNoVariants();
 }
 
-void TVariantsController::lbVersionsClick(QObject* Sender) {
-    TVariantsPanel& p = m_panel;
+void VariantsController::lbVersionsClick(QObject* Sender) {
+    VariantsPanel& p = m_panel;
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     const int index = p.lbVersions->currentRow();
     if (!tab || index < 0) return;
@@ -209,8 +209,8 @@ void TVariantsController::lbVersionsClick(QObject* Sender) {
     m_ctx.PreviouslbVersionsItemIndex = index;
 }
 
-void TVariantsController::showEditor(int index) {
-    TVariantsPanel& p = m_panel;
+void VariantsController::showEditor(int index) {
+    VariantsPanel& p = m_panel;
     QListWidgetItem* item = p.lbVersions->item(index);
     if (!item) return;
     const QRect r = p.lbVersions->visualItemRect(item);
@@ -225,12 +225,12 @@ void TVariantsController::showEditor(int index) {
     p.Edit1->setFocus();
 }
 
-void TVariantsController::hideEditor() {
+void VariantsController::hideEditor() {
     m_panel.Edit1->hide();
 }
 
-void TVariantsController::Edit1KeyPress(int& Key) {
-    TVariantsPanel& p = m_panel;
+void VariantsController::Edit1KeyPress(int& Key) {
+    VariantsPanel& p = m_panel;
     if (Key == Qt::Key_Escape) {
         hideEditor();
         Key = 0;
@@ -244,8 +244,8 @@ void TVariantsController::Edit1KeyPress(int& Key) {
     m_ctx.tabs.UpdatePageCaptionAndHint(-1);
 }
 
-void TVariantsController::miRenameVersionClick() {
-    TVariantsPanel& p = m_panel;
+void VariantsController::miRenameVersionClick() {
+    VariantsPanel& p = m_panel;
     const int index = p.lbVersions->currentRow();
     QListWidgetItem* item = p.lbVersions->item(index);
     if (!item || !askNewName) return;
@@ -255,7 +255,7 @@ void TVariantsController::miRenameVersionClick() {
     m_ctx.tabs.UpdatePageCaptionAndHint(-1);
 }
 
-bool TVariantsController::renameVariant(int index, const QString& newName) {
+bool VariantsController::renameVariant(int index, const QString& newName) {
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     QListWidgetItem* item = m_panel.lbVersions->item(index);
     if (!tab || !item || index >= int(tab->views().size())) return false;
@@ -279,12 +279,12 @@ bool TVariantsController::renameVariant(int index, const QString& newName) {
     return true;
 }
 
-void TVariantsController::configureCopy(VariantView& copy, const VariantView& source) const {
+void VariantsController::configureCopy(VariantView& copy, const VariantView& source) const {
     app::applyViewOptions(*copy.imageView(), m_ctx.fields);
     copy.imageView()->layerOptions() = source.imageView()->layerOptions();
 }
 
-void TVariantsController::btAddVersionClick() {
+void VariantsController::btAddVersionClick() {
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     if (!active || !tab) return;
@@ -293,7 +293,7 @@ void TVariantsController::btAddVersionClick() {
     if (!copy->document().layers().isEmpty()) copy->document().layers().setCurrentIndex(0);
 }
 
-VariantView* TVariantsController::addVariant(
+VariantView* VariantsController::addVariant(
     std::unique_ptr<ie::Document> document, const QString& name, bool refresh) {
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
@@ -304,7 +304,7 @@ VariantView* TVariantsController::addVariant(
     return copy;
 }
 
-VariantView* TVariantsController::addVariantCopy(
+VariantView* VariantsController::addVariantCopy(
     TCloseTabSheet& tab, const VariantView& source, const QString& name) {
     auto document = std::make_unique<ie::Document>();
     document->assign(source.document());
@@ -313,7 +313,7 @@ VariantView* TVariantsController::addVariantCopy(
     return copy;
 }
 
-VariantView* TVariantsController::appendVariant(TCloseTabSheet& tab, const VariantView& source,
+VariantView* VariantsController::appendVariant(TCloseTabSheet& tab, const VariantView& source,
     std::unique_ptr<ie::Document> document, const QString& name) {
     Variant model = source.variant(); // the source's file names and parameters
     model.document = std::move(document);
@@ -326,7 +326,7 @@ VariantView* TVariantsController::appendVariant(TCloseTabSheet& tab, const Varia
     return copy;
 }
 
-void TVariantsController::btnSetAsMainVersionClick() {
+void VariantsController::btnSetAsMainVersionClick() {
     VariantView* active = m_ctx.tabs.ActiveImageEnView();
     if (!active) return;
     active->lower(); // first among the tab's children: the main variant, saved first
@@ -334,8 +334,8 @@ void TVariantsController::btnSetAsMainVersionClick() {
     variantsChanged();
 }
 
-void TVariantsController::btnRemoveVersionClick() {
-    TVariantsPanel& p = m_panel;
+void VariantsController::btnRemoveVersionClick() {
+    VariantsPanel& p = m_panel;
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();
     const int index = p.lbVersions->currentRow();
     if (!tab || index < 0 || p.lbVersions->count() <= 1) return;
@@ -357,20 +357,20 @@ void TVariantsController::btnRemoveVersionClick() {
     variantsChanged();
 }
 
-void TVariantsController::variantsChanged() {
+void VariantsController::variantsChanged() {
     m_ctx.tabs.UpdatePageCaptionAndHint(-1);
     lbVersionsUpdate();
     m_ctx.UpdateButtonStatus();
     m_ctx.UpdateStatusCaption(false);
 }
 
-void TVariantsController::UpdateLabelNoVariants() {
+void VariantsController::UpdateLabelNoVariants() {
     placeEmptyListLabel(
         m_panel.lblNoVariants, m_panel.lbVersions, m_panel.lbVersions->count() == 0);
 }
 
-void TVariantsController::showContextMenu(const QPoint& pos) {
-    TVariantsPanel& p = m_panel;
+void VariantsController::showContextMenu(const QPoint& pos) {
+    VariantsPanel& p = m_panel;
     // The items act as the panel buttons do, so they follow their enabled states.
     p.miAddVersion->setEnabled(p.btAddVersion->isEnabled());
     p.miSetAsMainVersion->setEnabled(p.btnSetAsMainVersion->isEnabled());
@@ -380,7 +380,7 @@ void TVariantsController::showContextMenu(const QPoint& pos) {
     p.pmVersions->popup(p.lbVersions->viewport()->mapToGlobal(pos));
 }
 
-void TVariantsController::followImageChanges(VariantView* view) {
+void VariantsController::followImageChanges(VariantView* view) {
     static const char* const kFollowed = "vstThumbnailFollowed";
     if (view->property(kFollowed).toBool()) return;
     view->setProperty(kFollowed, true);
@@ -391,7 +391,7 @@ void TVariantsController::followImageChanges(VariantView* view) {
     });
 }
 
-void TVariantsController::refreshOutdatedThumbnail() {
+void VariantsController::refreshOutdatedThumbnail() {
     VariantView* view = m_outdated;
     m_outdated = nullptr;
     TCloseTabSheet* tab = m_ctx.tabs.activeTab();

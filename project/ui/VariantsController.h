@@ -17,14 +17,14 @@ class Document;
 namespace vst::project {
 
 class TCloseTabSheet;
-class TVariantsPanel;
+class VariantsPanel;
 class VariantView;
 
-/// Drives `lbVersions` and the variant buttons of a TVariantsPanel; must go before the panel
+/// Drives `lbVersions` and the variant buttons of a VariantsPanel; must go before the panel
 /// does (it watches the panel's events).
-class TVariantsController : public QObject {
+class VariantsController : public QObject {
 public:
-    TVariantsController(TVariantsPanel& panel, const PanelContext& context);
+    VariantsController(VariantsPanel& panel, const PanelContext& context);
 
     /// Rebuilds the list and its thumbnails for the active tab.
     void lbVersionsUpdate();
@@ -74,7 +74,7 @@ private:
     void followImageChanges(VariantView* view);
     void refreshOutdatedThumbnail();
 
-    TVariantsPanel& m_panel;
+    VariantsPanel& m_panel;
     PanelContext m_ctx;
     bool m_filling = false; // the list is being rebuilt: its row changes are not clicks
     bool m_pressing = false; // inside a mouse press: its row change is handled as a click

@@ -15,7 +15,7 @@ namespace vst::project {
 
 using app::Translate;
 
-TVariantsPanel::TVariantsPanel(QWidget* parent)
+VariantsPanel::VariantsPanel(QWidget* parent)
     : QWidget(parent) {
     setObjectName("panVariants");
     lblVariants = new QLabel(this);
@@ -59,7 +59,7 @@ TVariantsPanel::TVariantsPanel(QWidget* parent)
     translateTexts();
 }
 
-void TVariantsPanel::translateTexts() {
+void VariantsPanel::translateTexts() {
     lblVariants->setText(Translate("Variants"));
     lblNoVariants->setText(Translate("No Variants"));
     lblNoVariants->adjustSize();

@@ -16,9 +16,9 @@ namespace vst::project {
 class VariantListDelegate;
 
 /// The panel's controls, named as the handlers and the command-state update find them.
-class TVariantsPanel : public QWidget {
+class VariantsPanel : public QWidget {
 public:
-    explicit TVariantsPanel(QWidget* parent = nullptr);
+    explicit VariantsPanel(QWidget* parent = nullptr);
 
     /// Applies the current language to captions and hints.
     void translateTexts();

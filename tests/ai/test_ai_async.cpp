@@ -186,7 +186,7 @@ TEST_F(AiAsync, JobIsPolledUntilItsResultArrives) {
 }
 
 namespace {
-struct FakeSender : TStabilitySender {
+struct FakeSender : StabilitySender {
     QStringList log;
     int images = 0, timers = 0;
     void reportText(const QString& t) override { log << t; }

@@ -83,7 +83,7 @@ protected:
         vst::app::setMessagePresenter(nullptr);
     }
 
-    TAIEditActions& ai() { return form->aiActions(); }
+    AIEditActions& ai() { return form->aiActions(); }
     TFormAIProgress& dlg() { return ai().dialog(); }
     vst::project::VariantView* active() { return form->editorTabs().ActiveImageEnView(); }
     ie::Document& doc() { return active()->document(); }
@@ -347,7 +347,7 @@ TEST_F(AiEditorTest, SelectionEditsNeedASelection) {
 
 TEST_F(AiEditorTest, ALateResultCheckNeverClosesAnotherEditsInputPage) {
     AiAnswerTarget target;
-    TEditorAISender old(dlg(), target, 10, nullptr);
+    EditorAISender old(dlg(), target, 10, nullptr);
     old.armCheckResultTimer();
     bool stillOpen = false;
     drive([&](TFormAIProgress& d) {

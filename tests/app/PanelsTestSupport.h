@@ -50,7 +50,7 @@ protected:
 
     vst::project::TCloseTabSheet& tab() { return *form->editorTabs().activeTab(); }
     vst::project::VariantView* active() { return form->editorTabs().ActiveImageEnView(); }
-    vst::project::TRightPanel& panel() { return form->rightPanel(); }
+    vst::project::RightPanel& panel() { return form->rightPanel(); }
     QString path(const QString& name) const { return m_dir.path() + "/" + name; }
 
     vst::test::ScriptedPresenter presenter;

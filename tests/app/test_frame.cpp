@@ -333,7 +333,7 @@ TEST_F(FrameTest, TheNextWindowOpensWhereTheLastOneClosed) {
 TEST_F(FrameTest, TheTitleBarCaptionIsShortenedToTheRoomBesideTheMenus) {
     showAt({ 0, 0, 1200, 700 });
     open(QString(60, 'x') + ".png");
-    const auto* title = child<TTitleBarCaption>("TitleBarPanel1");
+    const auto* title = child<TitleBarCaption>("TitleBarPanel1");
     QMenuBar* bar = m_form->menuBar();
     const auto fits = [&] {
         QCoreApplication::processEvents();

@@ -73,9 +73,9 @@ bool sendWhileServing(const QByteArray& message, const QString& folder) {
 
 TEST(SingleInstance, TheSecondStartFindsTheLockAndHandsOver) {
     QTemporaryDir dir;
-    TSingleInstance first(dir.path());
+    SingleInstance first(dir.path());
     ASSERT_TRUE(first.tryLock());
-    TSingleInstance second(dir.path());
+    SingleInstance second(dir.path());
     EXPECT_FALSE(second.tryLock());
     std::vector<InstanceMessage> received;
     ASSERT_TRUE(first.listen([&](const InstanceMessage& m) { received.push_back(m); }));
@@ -98,7 +98,7 @@ TEST(SingleInstance, TheHandlerRunsOnceTheSenderHasItsAnswer) {
     // signal, the box's event loop would see the sender leave and free the socket under that
     // signal; so the record is answered and the connection closed before the handler runs.
     QTemporaryDir dir;
-    TSingleInstance first(dir.path());
+    SingleInstance first(dir.path());
     ASSERT_TRUE(first.tryLock());
     std::atomic<bool> answered = false;
     std::vector<bool> answeredBeforeHandling;

@@ -21,8 +21,8 @@ namespace {
 
 class HistoryTest : public panels::PanelsTest {
 protected:
-    THistoryPanel& hp() { return panel().historyPanel(); }
-    THistoryController& hc() { return panel().history(); }
+    HistoryPanel& hp() { return panel().historyPanel(); }
+    HistoryController& hc() { return panel().history(); }
     QStringList entries() { return panels::itemTexts(*hp().lbHistory); }
     ie::ImageLayer& background() {
         return dynamic_cast<ie::ImageLayer&>(active()->document().layers().layer(0));
@@ -56,7 +56,7 @@ TEST_F(HistoryTest, TheListShowsStartThenTheActiveVariantsSteps) {
     EXPECT_EQ(form->action("ActionUndo")->text(), "Undo Text");
 
     // Each variant has its own history; a switch shows it.
-    TVariantsController& variants = panel().variants();
+    VariantsController& variants = panel().variants();
     variants.btAddVersionClick();
     panel().variantsPanel().lbVersions->setCurrentRow(1);
     variants.lbVersionsClick(nullptr);
@@ -110,16 +110,16 @@ TEST_F(HistoryTest, ClickingAnEntryUndoesOrRedoesUpToItAndLaterStepsTurnGrey) {
 TEST_F(HistoryTest, ButtonsWalkOneStepOrToEitherEnd) {
     threeEdits();
     struct Step {
-        void (THistoryController::*button)();
+        void (HistoryController::*button)();
         int position;
     } steps[] = {
-        { &THistoryController::btnHistoryPreviousClick, 2 },
-        { &THistoryController::btnHistoryPreviousClick, 1 },
-        { &THistoryController::btnHistoryFirstClick, 0 },
-        { &THistoryController::btnHistoryPreviousClick, 0 },
-        { &THistoryController::btnHistoryNextClick, 1 },
-        { &THistoryController::btnHistoryLastClick, 3 },
-        { &THistoryController::btnHistoryNextClick, 3 },
+        { &HistoryController::btnHistoryPreviousClick, 2 },
+        { &HistoryController::btnHistoryPreviousClick, 1 },
+        { &HistoryController::btnHistoryFirstClick, 0 },
+        { &HistoryController::btnHistoryPreviousClick, 0 },
+        { &HistoryController::btnHistoryNextClick, 1 },
+        { &HistoryController::btnHistoryLastClick, 3 },
+        { &HistoryController::btnHistoryNextClick, 3 },
     };
     for (const Step& s : steps) {
         (hc().*s.button)();

@@ -93,7 +93,7 @@ protected:
         return path;
     }
     QAction* action(const char* name) const { return m_form->action(name); }
-    vst::project::TEditorTabs& tabs() const { return m_form->editorTabs(); }
+    vst::project::EditorTabs& tabs() const { return m_form->editorTabs(); }
     VariantView* active() const { return tabs().ActiveImageEnView(); }
     int variantCount() const { return int(tabs().activeTab()->views().size()); }
 
@@ -170,7 +170,7 @@ protected:
         ADD_FAILURE() << path.toStdString() << " is not in Open Recent";
     }
     /// A later start hands `path` over and leaves at once; the running editor handles it.
-    void handOver(TSingleInstance& instance, const QString& path) {
+    void handOver(SingleInstance& instance, const QString& path) {
         const std::size_t before = m_presenter.shown.size();
         std::thread second = vst::test::handOverAndLeave(path, instance.serverName());
         QElapsedTimer timer;
@@ -239,7 +239,7 @@ TEST_F(Journey, OpenSaveExportCloseAndReopenChainWithoutLoss) {
 }
 
 TEST_F(Journey, FilesThatFailToOpenLeaveNoTabAndLoseNothing) {
-    TSingleInstance instance(m_dir.path());
+    SingleInstance instance(m_dir.path());
     ASSERT_TRUE(instance.tryLock());
     ASSERT_TRUE(
         instance.listen([this](const InstanceMessage& m) { m_form->handleInstanceMessage(m); }));

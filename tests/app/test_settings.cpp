@@ -18,9 +18,9 @@ protected:
         QSettings s = store();
         s.setValue(name, value);
     }
-    TOptionFields load(QString* stoppedAt = nullptr) {
+    OptionFields load(QString* stoppedAt = nullptr) {
         QSettings s = store();
-        TOptionFields f;
+        OptionFields f;
         EXPECT_TRUE(LoadSettingsFromRegistry(s, f, stoppedAt));
         return f;
     }
@@ -31,12 +31,12 @@ protected:
 
 TEST_F(SettingsTest, FirstRunChangesNothingAndTheWriteStoresAll123Values) {
     QSettings s = store();
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentBrushWidth = 77;
     EXPECT_FALSE(LoadSettingsFromRegistry(s, f));
     EXPECT_EQ(f.fCurrentBrushWidth, 77);
     ASSERT_EQ(settingsSchema().size(), 123u);
-    SaveSettingsInRegistry(s, TOptionFields {});
+    SaveSettingsInRegistry(s, OptionFields {});
     EXPECT_EQ(s.allKeys().size(), 123);
     EXPECT_EQ(s.value("AutoSaveMinutes").toInt(), 5);
     EXPECT_EQ(s.value("background_normal").toInt(), 2368032);
@@ -54,7 +54,7 @@ TEST_F(SettingsTest, APlainTextKeyOfOlderVersionsIsRemovedAtTheNextWrite) {
 }
 
 TEST_F(SettingsTest, ValuesRoundTripThroughTheStore) {
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentBrushOpacity = 30;
     f.fCurrentShapeFilledByColor = true;
     f.fCurrentText_FormattedFontName = "Liberation Sans, Bold";
@@ -65,7 +65,7 @@ TEST_F(SettingsTest, ValuesRoundTripThroughTheStore) {
         QSettings s = store();
         SaveSettingsInRegistry(s, f);
     }
-    const TOptionFields back = load();
+    const OptionFields back = load();
     EXPECT_EQ(back.fCurrentBrushOpacity, 30);
     EXPECT_TRUE(back.fCurrentShapeFilledByColor);
     EXPECT_EQ(back.fCurrentText_FormattedFontName, f.fCurrentText_FormattedFontName);
@@ -82,11 +82,11 @@ TEST_F(SettingsTest, SpecialValuesReadAsTheirRulesSay) {
     put("CurrentText_FormattedFontStyle", "1");
     put("CurrentShowRulers", 5);
     put("CurrentLanguage", "fr");
-    const TOptionFields f = load();
+    const OptionFields f = load();
     EXPECT_FALSE(f.fStayOnTop);
     EXPECT_FALSE(f.window.maximized);
-    EXPECT_EQ(f.fCurrentText_HeaderFontStyle, (TFontStyle { true, false, true }));
-    EXPECT_EQ(f.fCurrentText_FormattedFontStyle, (TFontStyle { true, false, false }));
+    EXPECT_EQ(f.fCurrentText_HeaderFontStyle, (FontStyle { true, false, true }));
+    EXPECT_EQ(f.fCurrentText_FormattedFontStyle, (FontStyle { true, false, false }));
     EXPECT_TRUE(f.fCurrentShowRulers);
     EXPECT_EQ(CurrentLanguage(), "fr");
     put("StayOnTop", 1);
@@ -99,7 +99,7 @@ TEST_F(SettingsTest, AWronglyTypedValueStopsTheReadThere) {
     put("CurrentBrushHeight", 33); // after it: default
     put("CurrentHealingMethod", 0);
     QString stopped;
-    const TOptionFields f = load(&stopped);
+    const OptionFields f = load(&stopped);
     EXPECT_EQ(stopped, "CurrentBrushWidth");
     EXPECT_EQ(f.fZoomFilter, ie::ResampleFilter::Lanczos3);
     EXPECT_EQ(f.fCurrentBrushWidth, 20);
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, OutOfRangeValuesKeepTheirDefaults) {
     struct Case {
         const char* name;
         int stored;
-        int TOptionFields::*field;
+        int OptionFields::*field;
         int expected;
     };
     // The zoom filter is checked here, at the edge: the views take the enum as it is.
@@ -122,11 +122,11 @@ TEST_F(SettingsTest, OutOfRangeValuesKeepTheirDefaults) {
         EXPECT_EQ(load().fZoomFilter, expected) << "zoomfilter = " << stored;
     }
     const Case cases[] = {
-        { "CurrentShowRulersUnits", 4, &TOptionFields::fCurrentShowRulersUnits, 0 },
-        { "CurrentRetouchType", 13, &TOptionFields::fCurrentRetouchType, 0 },
-        { "CurrentBrushWidth", 0, &TOptionFields::fCurrentBrushWidth, 20 },
-        { "CurrentBrushTransparency", 101, &TOptionFields::fCurrentBrushOpacity, 100 },
-        { "CurrentHealingMethod", 2, &TOptionFields::fCurrentHealingMethod, 1 },
+        { "CurrentShowRulersUnits", 4, &OptionFields::fCurrentShowRulersUnits, 0 },
+        { "CurrentRetouchType", 13, &OptionFields::fCurrentRetouchType, 0 },
+        { "CurrentBrushWidth", 0, &OptionFields::fCurrentBrushWidth, 20 },
+        { "CurrentBrushTransparency", 101, &OptionFields::fCurrentBrushOpacity, 100 },
+        { "CurrentHealingMethod", 2, &OptionFields::fCurrentHealingMethod, 1 },
     };
     for (const Case& c : cases) {
         put(c.name, c.stored);

@@ -29,8 +29,8 @@ namespace {
 
 class VariantsTest : public panels::PanelsTest {
 protected:
-    TVariantsPanel& vp() { return panel().variantsPanel(); }
-    TVariantsController& vc() { return panel().variants(); }
+    VariantsPanel& vp() { return panel().variantsPanel(); }
+    VariantsController& vc() { return panel().variants(); }
     QStringList listNames() { return panels::itemTexts(*vp().lbVersions); }
     QStringList viewNames() {
         QStringList out;

@@ -52,7 +52,7 @@ protected:
         vst::app::setMessagePresenter(nullptr);
     }
 
-    vst::dialogs::TAuxiliaryActions& aux() { return form->auxiliaryActions(); }
+    vst::dialogs::AuxiliaryActions& aux() { return form->auxiliaryActions(); }
     vst::project::VariantView* active() { return form->editorTabs().ActiveImageEnView(); }
     QString path(const QString& name) const { return m_dir.path() + "/" + name; }
 

@@ -27,7 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using vst::dialogs::THelpActions;
+using vst::dialogs::HelpActions;
 using vst::test::FakeUpdateServer;
 
 namespace {
@@ -49,7 +49,7 @@ protected:
         vst::app::setMessagePresenter(nullptr);
     }
 
-    THelpActions& help() { return form->help(); }
+    HelpActions& help() { return form->help(); }
     void openPhoto() {
         photo = m_dir.path() + "/photo.png";
         ie::io::saveImage(photo.toStdString(), vst::test::photoLike(60, 40));
@@ -176,7 +176,7 @@ TEST_F(HelpCommandsTest, PrintPreviewShowsThePhotoOnThePage) {
     EXPECT_TRUE(form->action("ActionPrinterSetup")->isEnabled());
     int pages = 0;
     onShow = [&](QDialog& d) {
-        auto& dialog = dynamic_cast<vst::dialogs::TPrintPreviewDialog&>(d);
+        auto& dialog = dynamic_cast<vst::dialogs::PrintPreviewDialog&>(d);
         pages = dialog.preview()->pageCount();
         return 0;
     };

@@ -50,7 +50,7 @@ protected:
         aux().ActionHiddenTextExecute();
     }
     /// Runs Encrypt or Decrypt, typing `password` and pressing OK.
-    void withPassword(void (vst::dialogs::TAuxiliaryActions::*command)(), const QString& password) {
+    void withPassword(void (vst::dialogs::AuxiliaryActions::*command)(), const QString& password) {
         drive = [&](QDialog& d) {
             auto& dialog = dynamic_cast<TFormEncrypt&>(d);
             dialog.Edit1->setText(password);
@@ -103,7 +103,7 @@ TEST_F(Secrets, ReadingAnImageWithoutHiddenTextSaysSo) {
 
 TEST_F(Secrets, EncryptionRoundTripsDetectsAWrongPasswordAndUndoes) {
     const QString password = QString::fromUtf8("pässwörd ");
-    withPassword(&vst::dialogs::TAuxiliaryActions::ActionEncryptExecute, password);
+    withPassword(&vst::dialogs::AuxiliaryActions::ActionEncryptExecute, password);
     ASSERT_TRUE(presenter.shown.empty());
     const ie::Bitmap encrypted = background(*active());
     EXPECT_GT(vst::test::maxRgbaDiff(encrypted, original), 100);
@@ -111,12 +111,12 @@ TEST_F(Secrets, EncryptionRoundTripsDetectsAWrongPasswordAndUndoes) {
     EXPECT_TRUE(vst::dialogs::isImageEncrypted(active()->document()));
 
     // The password without its trailing blank is another password.
-    withPassword(&vst::dialogs::TAuxiliaryActions::ActionDecryptExecute, password.trimmed());
+    withPassword(&vst::dialogs::AuxiliaryActions::ActionDecryptExecute, password.trimmed());
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(presenter.shown[0].text, "The password is wrong: the image was not decrypted.");
     EXPECT_EQ(vst::test::maxRgbaDiff(background(*active()), encrypted), 0);
 
-    withPassword(&vst::dialogs::TAuxiliaryActions::ActionDecryptExecute, password);
+    withPassword(&vst::dialogs::AuxiliaryActions::ActionDecryptExecute, password);
     EXPECT_EQ(presenter.shown.size(), 1u);
     EXPECT_LE(vst::test::maxRgbaDiff(background(*active()), original), 1);
     active()->document().undo(); // the decryption
@@ -125,7 +125,7 @@ TEST_F(Secrets, EncryptionRoundTripsDetectsAWrongPasswordAndUndoes) {
 }
 
 TEST_F(Secrets, ABlankPasswordIsRefusedAndCancelChangesNothing) {
-    withPassword(&vst::dialogs::TAuxiliaryActions::ActionEncryptExecute, "   ");
+    withPassword(&vst::dialogs::AuxiliaryActions::ActionEncryptExecute, "   ");
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(presenter.shown[0].text, "Please specify a password!");
     EXPECT_EQ(aux().encryptDialog().Tag, 0);
@@ -137,13 +137,13 @@ TEST_F(Secrets, ALayeredImageAsksBeforeMergingAndCancelKeepsIt) {
     auto& layers = active()->document().layers();
     layers.insert(1, std::make_unique<ie::ImageLayer>(vst::test::photoLike(10, 10)));
     presenter.answers = { vst::app::mrCancel };
-    withPassword(&vst::dialogs::TAuxiliaryActions::ActionEncryptExecute, "secret");
+    withPassword(&vst::dialogs::AuxiliaryActions::ActionEncryptExecute, "secret");
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_TRUE(presenter.shown[0].text.endsWith("Do you want to continue and merge all layers?"));
     EXPECT_EQ(shownDialogs, 0);
     EXPECT_EQ(layers.count(), 2);
     presenter.answers = { vst::app::mrYes };
-    withPassword(&vst::dialogs::TAuxiliaryActions::ActionEncryptExecute, "secret");
+    withPassword(&vst::dialogs::AuxiliaryActions::ActionEncryptExecute, "secret");
     EXPECT_EQ(layers.count(), 1);
     EXPECT_TRUE(vst::dialogs::isImageEncrypted(active()->document()));
 }

@@ -40,8 +40,8 @@ namespace {
 
 class LayersPanelTest : public panels::PanelsTest {
 protected:
-    TLayersController& lc() { return form->layers(); }
-    TLayersPanel& lp() { return lc().panel(); }
+    LayersController& lc() { return form->layers(); }
+    LayersPanel& lp() { return lc().panel(); }
     ie::Document& doc() { return active()->document(); }
     QStringList rows() { return panels::itemTexts(*lp().ImageEnLayerMView1); }
     QStringList history() { return panels::itemTexts(*panel().historyPanel().lbHistory); }

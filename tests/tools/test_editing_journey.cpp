@@ -35,7 +35,7 @@ protected:
         activeView()->setFocus();
     }
     ie::Document& doc() { return form->editorTabs().ActiveImageEnView()->document(); }
-    tools::TToolController& tools() { return form->tools(); }
+    tools::ToolController& tools() { return form->tools(); }
     template <typename L> L& top() {
         return dynamic_cast<L&>(doc().layers().layer(doc().layers().count() - 1));
     }

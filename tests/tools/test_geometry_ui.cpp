@@ -55,7 +55,7 @@ protected:
     ie::Bitmap& background() {
         return static_cast<ie::ImageLayer&>(doc().layers().layer(0)).bitmap;
     }
-    tools::TGeometryTools& geometry() { return form->tools().geometryTools(); }
+    tools::GeometryTools& geometry() { return form->tools().geometryTools(); }
     template <typename T = QWidget> T* child(const char* name) const {
         T* w = form->findChild<T*>(name);
         EXPECT_TRUE(w) << name;
@@ -355,7 +355,7 @@ TEST_F(GeometryTest, ImageAndCanvasSizeThroughTheirDialogs) {
     shape->x = 200;
     shape->width = 40;
     doc().layers().add(std::move(shape));
-    adjust::TGeometryController& g = form->imageGeometry();
+    adjust::GeometryController& g = form->imageGeometry();
     g.runResizeDialog = [](adjust::TfrmResize& d) {
         EXPECT_EQ(d.edWidth->text(), "400");
         d.cmbUnits->setCurrentIndex(2); // inches

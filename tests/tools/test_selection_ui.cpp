@@ -58,7 +58,7 @@ protected:
     ie::Bitmap& layerPixels(int i) {
         return static_cast<ie::ImageLayer&>(doc().layers().layer(i)).bitmap;
     }
-    tools::TSelectionActions& selection() { return form->selectionActions(); }
+    tools::SelectionActions& selection() { return form->selectionActions(); }
 
     project::VariantView* variant = nullptr;
 };
@@ -206,7 +206,7 @@ TEST_F(SelectionUiTest, FillDialogFadesTheSelectionVertically) {
 }
 
 TEST_F(SelectionUiTest, DrawAcrossWithCustomValuesLeavesTheBrushCardAsItWas) {
-    const app::TOptionFields before = form->fields();
+    const app::OptionFields before = form->fields();
     doc().selection().selectRect({ 50, 50, 100, 80 });
     selection().showModal = [](QDialog& d) {
         auto& border = static_cast<tools::TFormSelectionBorder&>(d);

@@ -19,13 +19,13 @@
 using namespace vst::tools;
 using ie::proc::BrushFill;
 using ie::proc::BrushShape;
-using vst::app::TOptionFields;
+using vst::app::OptionFields;
 
 TEST(ToolSettings, PercentagesAndDensitiesScaleAsTheCardsSay) {
     const std::pair<int, int> percents[] = { { 50, 128 }, { 100, 255 }, { 1, 3 }, { 0, 0 } };
     for (const auto& [percent, engine] : percents)
         EXPECT_EQ(percentTo255(percent), engine) << percent;
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentBrushType = 2;
     for (const auto& [density, engine] : { std::pair { 100, 5.0 }, { 5, 0.25 } }) {
         f.fCurrentBrushSpray_Density = density;
@@ -43,7 +43,7 @@ TEST(ToolSettings, PercentagesAndDensitiesScaleAsTheCardsSay) {
 }
 
 TEST(ToolSettings, TheBrushCardReachesTheEngine) {
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentBrushOpacity = 50;
     f.fCurrentBrushWidth = 30;
     f.fCurrentBrushHeight = 12;
@@ -78,7 +78,7 @@ TEST(ToolSettings, AMissingTipOrTextureFileAffectsOnlyTheTypesThatNeedIt) {
     EXPECT_EQ(library.shapes(), (QStringList { "Circle", "Rectangle", "Round Rect", "Star" }));
     EXPECT_EQ(library.textures(), QStringList { "canvas" });
 
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentBrushOpacity = 40;
     f.fCurrentBrushShape_Name = "Star";
     f.fCurrentBrushTexture_Name = "canvas";
@@ -112,7 +112,7 @@ TEST(ToolSettings, AMissingTipOrTextureFileAffectsOnlyTheTypesThatNeedIt) {
 }
 
 TEST(ToolSettings, RetouchValuesFollowTheSelectedType) {
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentRetouch_BrightnessAdjustment_Up = 10;
     f.fCurrentRetouch_BrightnessAdjustment_Down = 40;
     f.fCurrentRetouchType = 8; // Lightening

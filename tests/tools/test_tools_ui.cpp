@@ -46,7 +46,7 @@ protected:
         v->imageView()->setZoom(100);
         return v;
     }
-    tools::TToolController& tools() { return form->tools(); }
+    tools::ToolController& tools() { return form->tools(); }
     ie::ImageView* view() { return activeView(); }
     ie::Bitmap& background() {
         return static_cast<ie::ImageLayer&>(
@@ -129,7 +129,7 @@ TEST_F(ToolsTest, ANewTabAndAVariantSwitchStartWithTheSelectLayerTool) {
 TEST_F(ToolsTest, NumericEditsApplyValidValuesAndCorrectOutOfRangeOnesOnLeaving) {
     open("photo.png");
     tools().btnToolClick(Tool::Brush);
-    app::TOptionFields& f = form->fields();
+    app::OptionFields& f = form->fields();
     typeInto("edtBrushTransparency", "150");
     EXPECT_EQ(f.fCurrentBrushOpacity, 100); // unchanged
     child<QLineEdit>("edtBrushFeather")->setFocus(); // leaving corrects the text and applies it
@@ -188,7 +188,7 @@ TEST_F(ToolsTest, EveryToolControlHasAnAccessibleName) {
 TEST_F(ToolsTest, ABrushStrokeChangesPixelsAlongItsPathAndUndoGivesBackTheBytes) {
     open("photo.png");
     const ie::Bitmap before = background();
-    app::TOptionFields& f = form->fields();
+    app::OptionFields& f = form->fields();
     f.fCurrentBrushColor = 0x0000FF; // red
     f.fCurrentBrushWidth = f.fCurrentBrushHeight = 10;
     QTest::mouseClick(child<QToolButton>("btnBrushTool"), Qt::LeftButton);

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace vst::tools;
-using vst::app::TOptionFields;
+using vst::app::OptionFields;
 
 namespace {
 
@@ -28,7 +28,7 @@ ie::Document canvas() {
 // A selected path through the given canvas points, on top.
 int addPath(ie::Document& doc, std::vector<QPointF> points, bool closed = true) {
     auto path = std::make_unique<ie::PolylineLayer>();
-    applyNewLayerProperties(*path, Tool::Path, TOptionFields {});
+    applyNewLayerProperties(*path, Tool::Path, OptionFields {});
     ie::placePolyline(*path, points);
     path->closed = closed;
     path->selected = true;
@@ -44,12 +44,12 @@ TEST(VectorToolFields, CurveAndFontStyleConvertBothWays) {
     EXPECT_EQ(cardValueOfCurve(0), 0);
     EXPECT_EQ(fontStyleText({ true, true, false }), "110");
     EXPECT_EQ(fontStyleText({ true, false, true }), "101");
-    EXPECT_EQ(fontStyleOfText("110"), (vst::app::TFontStyle { true, true, false }));
-    EXPECT_EQ(fontStyleOfText("1"), (vst::app::TFontStyle { true, false, false }));
+    EXPECT_EQ(fontStyleOfText("110"), (vst::app::FontStyle { true, true, false }));
+    EXPECT_EQ(fontStyleOfText("1"), (vst::app::FontStyle { true, false, false }));
 }
 
 TEST(VectorToolFields, NewLayersTakeTheCardsValues) {
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentShape = 7;
     f.fCurrentShapeFilledByColor = true;
     f.fCurrentShapeBorderWidth = 9;
@@ -97,7 +97,7 @@ TEST(VectorToolFields, ReadingBackTakesTheTopmostSelectedLayerOfTheKind) {
     high->fillOpacity = 1;
     high->selected = true;
     doc.layers().add(std::move(high));
-    TOptionFields f;
+    OptionFields f;
     ASSERT_TRUE(readSelectedLayerIntoFields(doc.layers(), Tool::Shape, f));
     EXPECT_EQ(f.fCurrentShape, 12);
     EXPECT_EQ(f.fCurrentShapeBorderWidth, 17);
@@ -141,7 +141,7 @@ TEST(PathCommands, PolylinesFromTwoPathsAreOneStepAndLeaveThePaths) {
     ie::Document doc = canvas();
     addPath(doc, { { 10, 10 }, { 40, 10 }, { 25, 30 } });
     addPath(doc, { { 60, 40 }, { 90, 40 }, { 75, 70 } });
-    TOptionFields f;
+    OptionFields f;
     f.fCurrentPolylineBorderWidth = 4;
     const std::vector<ie::Guid> made = polylinesFromPaths(doc, f);
     ASSERT_EQ(made.size(), 2u);
@@ -179,7 +179,7 @@ TEST(PathCommands, ShapesConvertToPolylinesOfTheirOutline) {
     shape->height = 20;
     shape->selected = true;
     doc.layers().add(std::move(shape));
-    ASSERT_TRUE(convertSelectedToPolylines(doc, TOptionFields {}));
+    ASSERT_TRUE(convertSelectedToPolylines(doc, OptionFields {}));
     const auto* p = dynamic_cast<const ie::PolylineLayer*>(&doc.layers().layer(1));
     ASSERT_TRUE(p);
     EXPECT_GE(p->points.size(), 4u);

@@ -51,7 +51,7 @@ protected:
     project::VariantView* variant() { return form->editorTabs().ActiveImageEnView(); }
     ie::ImageView* view() { return variant()->imageView(); }
     ie::Document& doc() { return variant()->document(); }
-    tools::TToolController& tools() { return form->tools(); }
+    tools::ToolController& tools() { return form->tools(); }
     void drag(QPointF a, QPointF b) { ShownWindowTest::drag(a, b, 6); }
     void click(QPointF c) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at(c)); }
     template <typename L> L& top() {

@@ -4,7 +4,7 @@
 
 namespace vst::tools {
 
-TColorButton::TColorButton(QWidget* parent, ColorPicker pick)
+ColorButton::ColorButton(QWidget* parent, ColorPicker pick)
     : QToolButton(parent)
     , m_pick(std::move(pick)) {
     setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -17,7 +17,7 @@ TColorButton::TColorButton(QWidget* parent, ColorPicker pick)
     });
 }
 
-void TColorButton::setColor(app::TColor color) {
+void ColorButton::setColor(app::TColor color) {
     m_color = color;
     QPixmap swatch(28, 14);
     swatch.fill(QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));

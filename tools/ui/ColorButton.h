@@ -12,9 +12,9 @@ namespace vst::tools {
 /// Asks for a colour starting from the given one; none when cancelled.
 using ColorPicker = std::function<std::optional<app::TColor>(app::TColor)>;
 
-class TColorButton : public QToolButton {
+class ColorButton : public QToolButton {
 public:
-    TColorButton(QWidget* parent, ColorPicker pick);
+    ColorButton(QWidget* parent, ColorPicker pick);
 
     app::TColor color() const { return m_color; }
     void setColor(app::TColor color);

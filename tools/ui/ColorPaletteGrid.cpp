@@ -6,35 +6,35 @@
 
 namespace vst::tools {
 
-TColorPaletteGrid::TColorPaletteGrid(QWidget* parent)
+ColorPaletteGrid::ColorPaletteGrid(QWidget* parent)
     : QWidget(parent) {
     setMinimumHeight(kCell * 3);
 }
 
-int TColorPaletteGrid::columns() const {
+int ColorPaletteGrid::columns() const {
     return std::max(1, width() / kCell);
 }
 
-int TColorPaletteGrid::heightForWidth(int width) const {
+int ColorPaletteGrid::heightForWidth(int width) const {
     const int cols = std::max(1, width / kCell);
     return std::max(kCell * 3, int((m_colors.size() + cols - 1) / cols) * kCell);
 }
 
-void TColorPaletteGrid::setColors(std::vector<QColor> colors) {
+void ColorPaletteGrid::setColors(std::vector<QColor> colors) {
     m_colors = std::move(colors);
     m_selected = -1;
     updateGeometry();
     update();
 }
 
-void TColorPaletteGrid::addColor(const QColor& color) {
+void ColorPaletteGrid::addColor(const QColor& color) {
     m_colors.push_back(color);
     sortPalette(m_colors, m_sort);
     updateGeometry();
     update();
 }
 
-bool TColorPaletteGrid::removeSelected() {
+bool ColorPaletteGrid::removeSelected() {
     if (m_selected < 0 || m_selected >= int(m_colors.size())) return false;
     m_colors.erase(m_colors.begin() + m_selected);
     m_selected = -1;
@@ -43,25 +43,25 @@ bool TColorPaletteGrid::removeSelected() {
     return true;
 }
 
-void TColorPaletteGrid::setSelectedIndex(int index) {
+void ColorPaletteGrid::setSelectedIndex(int index) {
     m_selected = index >= 0 && index < int(m_colors.size()) ? index : -1;
     update();
 }
 
-void TColorPaletteGrid::setSortMethod(PaletteSort method) {
+void ColorPaletteGrid::setSortMethod(PaletteSort method) {
     m_sort = method;
     sortPalette(m_colors, m_sort);
     m_selected = -1;
     update();
 }
 
-int TColorPaletteGrid::cellAt(QPoint pos) const {
+int ColorPaletteGrid::cellAt(QPoint pos) const {
     if (pos.x() < 0 || pos.y() < 0 || pos.x() >= columns() * kCell) return -1;
     const int index = (pos.y() / kCell) * columns() + pos.x() / kCell;
     return index < int(m_colors.size()) ? index : -1;
 }
 
-void TColorPaletteGrid::paintEvent(QPaintEvent*) {
+void ColorPaletteGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int cols = columns();
     for (int i = 0; i < int(m_colors.size()); ++i) {
@@ -76,7 +76,7 @@ void TColorPaletteGrid::paintEvent(QPaintEvent*) {
     }
 }
 
-void TColorPaletteGrid::mousePressEvent(QMouseEvent* event) {
+void ColorPaletteGrid::mousePressEvent(QMouseEvent* event) {
     const int index = cellAt(event->position().toPoint());
     if (index < 0) return;
     setSelectedIndex(index);

@@ -10,9 +10,9 @@
 
 namespace vst::tools {
 
-class TColorPaletteGrid : public QWidget {
+class ColorPaletteGrid : public QWidget {
 public:
-    explicit TColorPaletteGrid(QWidget* parent = nullptr);
+    explicit ColorPaletteGrid(QWidget* parent = nullptr);
 
     const std::vector<QColor>& colors() const { return m_colors; }
     /// Replaces the colours (none selected).

@@ -153,7 +153,7 @@ void TfrmColorSelector::build() {
     btnColorAddToCategory = smallButton(this, "btnColorAddToCategory", QString());
     btnColorAddToCategory->setIcon(QIcon::fromTheme("list-add"));
     if (btnColorAddToCategory->icon().isNull()) btnColorAddToCategory->setText("\u2b07");
-    IEColorPalette1 = new TColorPaletteGrid(this);
+    IEColorPalette1 = new ColorPaletteGrid(this);
     IEColorPalette1->setObjectName("IEColorPalette1");
     IEColorPalette1->setFixedSize(290, 108);
     IEColorPalette1->onCellClick = [this](int index) { IEColorPalette1CellClick(index); };

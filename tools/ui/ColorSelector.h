@@ -20,7 +20,7 @@ class QToolButton;
 namespace vst::tools {
 
 class THSVBox;
-class TColorPaletteGrid;
+class ColorPaletteGrid;
 
 /// The category selected when the selector last closed; empty at start, not stored.
 extern QString LastColorCategory;
@@ -80,7 +80,7 @@ public:
     QToolButton* btnAddCategory = nullptr;
     QToolButton* btnRemoveCategory = nullptr;
     QToolButton* btnEditCategory = nullptr;
-    TColorPaletteGrid* IEColorPalette1 = nullptr;
+    ColorPaletteGrid* IEColorPalette1 = nullptr;
     QToolButton* btnColorAddToCategory = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;

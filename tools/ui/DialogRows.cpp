@@ -41,8 +41,8 @@ QComboBox* DialogRows::combo(const char* name, const char* text, const QStringLi
     return c;
 }
 
-TColorButton* DialogRows::color(const char* name, const char* text, const ColorPicker& pick) {
-    auto* b = new TColorButton(m_parent, pick);
+ColorButton* DialogRows::color(const char* name, const char* text, const ColorPicker& pick) {
+    auto* b = new ColorButton(m_parent, pick);
     b->setObjectName(name);
     label(text, b);
     m_grid->addWidget(b, m_row++, 1, 1, 2, Qt::AlignLeft);

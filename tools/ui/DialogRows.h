@@ -26,7 +26,7 @@ public:
 
     QGridLayout* grid() const { return m_grid; }
     QComboBox* combo(const char* name, const char* label, const QStringList& items);
-    TColorButton* color(const char* name, const char* label, const ColorPicker& pick);
+    ColorButton* color(const char* name, const char* label, const ColorPicker& pick);
     /// An edit holding `value` with a slider over [min, max] beside it; the slider follows valid
     /// typing and the edit follows the slider.
     QLineEdit* sliderEdit(const char* name, const char* label, int value, int min, int max);

@@ -25,9 +25,9 @@ public:
     int Tag = 0;
     QComboBox* ComboBox1; ///< "Color Fill", "Gradient Fill", "Alpha Fill"
     QStackedWidget* cards;
-    TColorButton* btnColor;
-    TColorButton* btnStartColor;
-    TColorButton* btnEndColor;
+    ColorButton* btnColor;
+    ColorButton* btnStartColor;
+    ColorButton* btnEndColor;
     QComboBox* combobox3; ///< the gradient kinds, "Horizontal" first
     QComboBox* ComboBox2; ///< "None", "Horizontal", "Vertical"
     QLineEdit* edtStartOpacity;

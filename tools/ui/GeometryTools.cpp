@@ -35,7 +35,7 @@ ie::proc::PointD pointD(QPointF p) {
 
 } // namespace
 
-TGeometryTools::TGeometryTools(
+GeometryTools::GeometryTools(
     QObject* parent, ToolContext& context, CardHost& host, CardBindings& bindings)
     : QObject(parent)
     , m_ctx(context)
@@ -46,11 +46,11 @@ TGeometryTools::TGeometryTools(
     connect(&TimerHorizonTool, &QTimer::timeout, this, [this] { TimerHorizonToolTimer(); });
 }
 
-QWidget* TGeometryTools::control(const char* name) const {
+QWidget* GeometryTools::control(const char* name) const {
     return m_cards ? m_cards->findChild<QWidget*>(QString::fromUtf8(name)) : nullptr;
 }
 
-bool TGeometryTools::buildCard(Tool tool, QWidget* card) {
+bool GeometryTools::buildCard(Tool tool, QWidget* card) {
     m_cards = card->parentWidget();
     switch (tool) {
     case Tool::CropArea:
@@ -70,7 +70,7 @@ bool TGeometryTools::buildCard(Tool tool, QWidget* card) {
     }
 }
 
-QCheckBox* TGeometryTools::checkBox(CardBuilder& b, QWidget* card, const char* name,
+QCheckBox* GeometryTools::checkBox(CardBuilder& b, QWidget* card, const char* name,
     const char* text, bool& field, std::function<void()> onClick) {
     auto* box = new QCheckBox(card);
     box->setObjectName(name);
@@ -90,7 +90,7 @@ QCheckBox* TGeometryTools::checkBox(CardBuilder& b, QWidget* card, const char* n
 
 // ---- Crop ----
 
-void TGeometryTools::buildCropCard(QWidget* card) {
+void GeometryTools::buildCropCard(QWidget* card) {
     CardBuilder b(card, m_host, m_bindings);
     b.list("cmbCropType", "Type:", { "Rectangle", "Perspective" }, m_cropType, true,
         [this] { cmbCropTypeChange(); });
@@ -123,18 +123,18 @@ void TGeometryTools::buildCropCard(QWidget* card) {
     b.button("btnCancel_Crop", "Cancel", [this] { btnCancel_CropClick(); })->setEnabled(false);
 }
 
-ie::CropInteraction* TGeometryTools::crop() const {
+ie::CropInteraction* GeometryTools::crop() const {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     return v ? dynamic_cast<ie::CropInteraction*>(v->imageView()->interaction()) : nullptr;
 }
 
-void TGeometryTools::cropButtons() {
+void GeometryTools::cropButtons() {
     const bool frame = crop() && crop()->hasFrame();
     for (const char* name : { "btnOK_Crop", "btnCancel_Crop" })
         if (QWidget* w = control(name)) w->setEnabled(frame);
 }
 
-void TGeometryTools::cmbCropTypeChange() {
+void GeometryTools::cmbCropTypeChange() {
     ie::CropInteraction* c = crop();
     if (c) c->setMode(ie::CropInteraction::Mode(m_cropType));
     const bool skip = std::exchange(m_ctx.SkipChangeEvent, true);
@@ -149,13 +149,13 @@ void TGeometryTools::cmbCropTypeChange() {
     cmbCropAspectChange();
 }
 
-void TGeometryTools::cmbCropAspectCloseUp(int index) {
+void GeometryTools::cmbCropAspectCloseUp(int index) {
     m_cropAspect = index;
     NeedToFitCrop = index > int(CropAspect::Custom);
     cmbCropAspectChange();
 }
 
-void TGeometryTools::cmbCropAspectChange() {
+void GeometryTools::cmbCropAspectChange() {
     ie::CropInteraction* c = crop();
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!c || !v) return;
@@ -193,7 +193,7 @@ void TGeometryTools::cmbCropAspectChange() {
     m_ctx.SkipChangeEvent = skip;
 }
 
-void TGeometryTools::chooseCrop(int type, int aspect) {
+void GeometryTools::chooseCrop(int type, int aspect) {
     const bool skip = std::exchange(m_ctx.SkipChangeEvent, true);
     m_cropType = type;
     m_cropAspect = aspect;
@@ -203,7 +203,7 @@ void TGeometryTools::chooseCrop(int type, int aspect) {
     cmbCropTypeChange();
 }
 
-void TGeometryTools::setCropFrame(const QRectF& frame, const QString& hint) {
+void GeometryTools::setCropFrame(const QRectF& frame, const QString& hint) {
     if (ie::CropInteraction* c = crop()) {
         c->setFrame(frame);
         m_ctx.tabs.ActiveImageEnView()->imageView()->setToolTip(hint);
@@ -212,19 +212,19 @@ void TGeometryTools::setCropFrame(const QRectF& frame, const QString& hint) {
     cropButtons();
 }
 
-void TGeometryTools::btnOK_CropClick() {
+void GeometryTools::btnOK_CropClick() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (ie::CropInteraction* c = crop()) c->apply(*v->imageView());
     cropButtons();
 }
 
-void TGeometryTools::btnCancel_CropClick() {
+void GeometryTools::btnCancel_CropClick() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (ie::CropInteraction* c = crop()) c->cancel(*v->imageView());
     cropButtons();
 }
 
-void TGeometryTools::applyCrop(const QPolygonF& frame) {
+void GeometryTools::applyCrop(const QPolygonF& frame) {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     try {
@@ -245,7 +245,7 @@ void TGeometryTools::applyCrop(const QPolygonF& frame) {
 
 // ---- Warp / perspective ----
 
-void TGeometryTools::buildWarpCard(QWidget* card) {
+void GeometryTools::buildWarpCard(QWidget* card) {
     CardBuilder b(card, m_host, m_bindings);
     b.list("cmbWarpType", "Type:", { "Warp", "Perspective" }, m_warpType, true,
         [this] { cmbWarpTypeChange(); });
@@ -255,12 +255,12 @@ void TGeometryTools::buildWarpCard(QWidget* card) {
     b.button("btnCancel_Warp", "Cancel", [this] { btnCancel_WarpClick(); })->setEnabled(false);
 }
 
-ie::TransformInteraction* TGeometryTools::transform() const {
+ie::TransformInteraction* GeometryTools::transform() const {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     return v ? dynamic_cast<ie::TransformInteraction*>(v->imageView()->interaction()) : nullptr;
 }
 
-void TGeometryTools::setWarpType(int type) {
+void GeometryTools::setWarpType(int type) {
     const bool skip = std::exchange(m_ctx.SkipChangeEvent, true);
     m_warpType = type;
     if (auto* c = qobject_cast<QComboBox*>(control("cmbWarpType"))) c->setCurrentIndex(type);
@@ -268,7 +268,7 @@ void TGeometryTools::setWarpType(int type) {
     cmbWarpTypeChange();
 }
 
-void TGeometryTools::cmbWarpTypeChange() {
+void GeometryTools::cmbWarpTypeChange() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     ie::TransformInteraction* t = transform();
     const bool warp = m_warpType == 0;
@@ -284,7 +284,7 @@ void TGeometryTools::cmbWarpTypeChange() {
     if (v) v->imageView()->viewport()->update();
 }
 
-void TGeometryTools::cmbGripCountChange() {
+void GeometryTools::cmbGripCountChange() {
     const int counts[] = { 4, 8, 12 };
     ie::TransformInteraction* t = transform();
     if (!t) return;
@@ -293,7 +293,7 @@ void TGeometryTools::cmbGripCountChange() {
     m_ctx.tabs.ActiveImageEnView()->imageView()->viewport()->update();
 }
 
-void TGeometryTools::setWarpArea(const QRectF& area, const QString& hint) {
+void GeometryTools::setWarpArea(const QRectF& area, const QString& hint) {
     if (ie::TransformInteraction* t = transform()) {
         t->setArea(area);
         m_ctx.tabs.ActiveImageEnView()->imageView()->setToolTip(hint);
@@ -301,17 +301,17 @@ void TGeometryTools::setWarpArea(const QRectF& area, const QString& hint) {
     }
 }
 
-void TGeometryTools::btnOK_WarpClick() {
+void GeometryTools::btnOK_WarpClick() {
     if (ie::TransformInteraction* t = transform())
         t->apply(*m_ctx.tabs.ActiveImageEnView()->imageView());
 }
 
-void TGeometryTools::btnCancel_WarpClick() {
+void GeometryTools::btnCancel_WarpClick() {
     if (ie::TransformInteraction* t = transform())
         t->cancel(*m_ctx.tabs.ActiveImageEnView()->imageView());
 }
 
-void TGeometryTools::applyWarp(const QRectF& area, int side, const std::vector<QPointF>& grid) {
+void GeometryTools::applyWarp(const QRectF& area, int side, const std::vector<QPointF>& grid) {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     const ie::Layer* layer = v->document().layers().current();
@@ -339,8 +339,8 @@ void TGeometryTools::applyWarp(const QRectF& area, int side, const std::vector<Q
 
 // ---- Horizon ----
 
-void TGeometryTools::buildHorizonCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void GeometryTools::buildHorizonCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, m_host, m_bindings);
     b.list("cmbHorizonTool", "Type:", { "Horizontal", "Vertical" }, f.fCurrentHorizonType, true,
         [this] { cmbHorizonToolChange(); });
@@ -351,24 +351,24 @@ void TGeometryTools::buildHorizonCard(QWidget* card) {
     b.color("IEColorButtonHorizon", "Color:", f.fCurrentHorizonFillColor);
 }
 
-void TGeometryTools::cmbHorizonToolChange() {
+void GeometryTools::cmbHorizonToolChange() {
     // The type is read when the timer fires; nothing else depends on it.
 }
 
-void TGeometryTools::chHorizonAutomaticallyCropClick() {
-    const app::TOptionFields& f = m_ctx.fields;
+void GeometryTools::chHorizonAutomaticallyCropClick() {
+    const app::OptionFields& f = m_ctx.fields;
     if (QWidget* fill = control("chHorizonFill")) fill->setEnabled(!f.fCurrentHorizonAutoCrop);
     if (QWidget* colour = control("IEColorButtonHorizon"))
         colour->setEnabled(!f.fCurrentHorizonAutoCrop && f.fCurrentHorizonFill);
 }
 
-void TGeometryTools::TimerHorizonToolTimer() {
+void GeometryTools::TimerHorizonToolTimer() {
     TimerHorizonTool.stop();
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     // The line belonged to the picture before the turn.
     if (ie::MeasureInteraction* line = measure()) line->clear(*v->imageView());
-    const app::TOptionFields& f = m_ctx.fields;
+    const app::OptionFields& f = m_ctx.fields;
     if (f.fCurrentHorizonType == 1) fLastMeasureValue -= 90;
     const double degrees = horizonRotation(fLastMeasureValue, false);
     const app::TColor c = f.fCurrentHorizonFillColor;
@@ -386,7 +386,7 @@ void TGeometryTools::TimerHorizonToolTimer() {
 
 // ---- Measure ----
 
-void TGeometryTools::buildMeasureCard(QWidget* card) {
+void GeometryTools::buildMeasureCard(QWidget* card) {
     CardBuilder b(card, m_host, m_bindings);
     b.list("cmbMeasureType", "Type:", { "Length", "Area", "Circle" }, m_ctx.fields.fCurrentMeasure,
         true, [this] { cmbMeasureTypeChange(); });
@@ -395,22 +395,22 @@ void TGeometryTools::buildMeasureCard(QWidget* card) {
     b.note("lblMeasureValue", "");
 }
 
-ie::MeasureInteraction* TGeometryTools::measure() const {
+ie::MeasureInteraction* GeometryTools::measure() const {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     return v ? dynamic_cast<ie::MeasureInteraction*>(v->imageView()->interaction()) : nullptr;
 }
 
-void TGeometryTools::cmbMeasureTypeChange() {
+void GeometryTools::cmbMeasureTypeChange() {
     // configure() puts the interaction of the chosen kind on the view.
 }
 
-void TGeometryTools::cmbMeasureUnitsChange() {
+void GeometryTools::cmbMeasureUnitsChange() {
     if (ie::MeasureInteraction* m = measure()) m->setUnit(m_measureUnit);
 }
 
 // ---- Shared ----
 
-bool TGeometryTools::configure(Tool tool, project::VariantView& variant) {
+bool GeometryTools::configure(Tool tool, project::VariantView& variant) {
     ie::ImageView* view = variant.imageView();
     switch (tool) {
     case Tool::CropArea: {
@@ -485,7 +485,7 @@ bool TGeometryTools::configure(Tool tool, project::VariantView& variant) {
     }
 }
 
-void TGeometryTools::refresh(project::VariantView& view, bool fit) {
+void GeometryTools::refresh(project::VariantView& view, bool fit) {
     view.imageView()->update();
     if (fit) view.imageView()->fit();
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();

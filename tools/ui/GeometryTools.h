@@ -23,9 +23,9 @@ class TransformInteraction;
 
 namespace vst::tools {
 
-class TGeometryTools : public QObject {
+class GeometryTools : public QObject {
 public:
-    TGeometryTools(QObject* parent, ToolContext& context, CardHost& host, CardBindings& bindings);
+    GeometryTools(QObject* parent, ToolContext& context, CardHost& host, CardBindings& bindings);
 
     /// Builds the card of `tool` when it is one of the four; false otherwise.
     bool buildCard(Tool tool, QWidget* card);

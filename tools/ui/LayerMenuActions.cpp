@@ -35,7 +35,7 @@ std::optional<QString> maskImageFileFromDialog() {
 
 } // namespace
 
-TLayerMenuActions::TLayerMenuActions(TLayersController& layers, const LayersContext& context)
+LayerMenuActions::LayerMenuActions(LayersController& layers, const LayersContext& context)
     : m_layers(layers)
     , m_ctx(context) {
     askMaskImageFile = maskImageFileFromDialog;
@@ -94,29 +94,29 @@ TLayerMenuActions::TLayerMenuActions(TLayersController& layers, const LayersCont
     }
 }
 
-void TLayerMenuActions::connectAction(const char* name, std::function<void()> handler) {
+void LayerMenuActions::connectAction(const char* name, std::function<void()> handler) {
     if (QAction* a = m_ctx.action(name))
         connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
-void TLayerMenuActions::run(const std::function<bool(ie::Document&)>& command) {
+void LayerMenuActions::run(const std::function<bool(ie::Document&)>& command) {
     project::VariantView* view = m_ctx.panel.tabs.ActiveImageEnView();
     if (!view) return;
     if (command(view->document())) m_layers.documentChanged();
 }
 
-void TLayerMenuActions::ActionLayerViaCopyExecute(bool cut) {
+void LayerMenuActions::ActionLayerViaCopyExecute(bool cut) {
     run([cut](ie::Document& doc) { return layerViaCopy(doc, cut); });
 }
 
-void TLayerMenuActions::ActionLayerDuplicateExecute() {
+void LayerMenuActions::ActionLayerDuplicateExecute() {
     run([](ie::Document& doc) { return !duplicateSelectedLayers(doc).empty(); });
 }
 
-void TLayerMenuActions::UpdateLayerCopyToList() {
+void LayerMenuActions::UpdateLayerCopyToList() {
     if (!m_duplicateInto) return;
     m_duplicateInto->clear();
-    project::TEditorTabs& tabs = m_ctx.panel.tabs;
+    project::EditorTabs& tabs = m_ctx.panel.tabs;
     const int active = tabs.pgcEditor()->currentIndex();
     for (int i = 0; i < tabs.tabCount(); ++i) {
         if (i == active) continue;
@@ -125,8 +125,8 @@ void TLayerMenuActions::UpdateLayerCopyToList() {
     }
 }
 
-void TLayerMenuActions::duplicateInto(int tabIndex) {
-    project::TEditorTabs& tabs = m_ctx.panel.tabs;
+void LayerMenuActions::duplicateInto(int tabIndex) {
+    project::EditorTabs& tabs = m_ctx.panel.tabs;
     project::VariantView* from = tabs.ActiveImageEnView();
     project::TCloseTabSheet* sheet = tabs.tab(tabIndex);
     project::VariantView* into = sheet ? sheet->visibleView() : nullptr;
@@ -137,18 +137,18 @@ void TLayerMenuActions::duplicateInto(int tabIndex) {
     }
 }
 
-void TLayerMenuActions::ActionMergeAllExecute() {
+void LayerMenuActions::ActionMergeAllExecute() {
     run([](ie::Document& doc) {
         mergeAllLayers(doc);
         return true;
     });
 }
 
-void TLayerMenuActions::ActionMergeSelectedExecute() {
+void LayerMenuActions::ActionMergeSelectedExecute() {
     run([](ie::Document& doc) { return mergeSelectedLayers(doc); });
 }
 
-void TLayerMenuActions::ActionCropToSelectedExecute() {
+void LayerMenuActions::ActionCropToSelectedExecute() {
     project::VariantView* view = m_ctx.panel.tabs.ActiveImageEnView();
     if (!view) return;
     if (view->document().selectedLayers().empty()) {
@@ -159,11 +159,11 @@ void TLayerMenuActions::ActionCropToSelectedExecute() {
     run([](ie::Document& doc) { return cropToSelectedLayers(doc); });
 }
 
-void TLayerMenuActions::ActionRevealAllExecute() {
+void LayerMenuActions::ActionRevealAllExecute() {
     run([](ie::Document& doc) { return revealAll(doc); });
 }
 
-void TLayerMenuActions::ActionLayerMaskAddExecute(MaskKind kind) {
+void LayerMenuActions::ActionLayerMaskAddExecute(MaskKind kind) {
     ie::Bitmap image;
     if (kind == MaskKind::Image) {
         if (!m_ctx.panel.tabs.ActiveImageEnView()) return;
@@ -185,20 +185,20 @@ void TLayerMenuActions::ActionLayerMaskAddExecute(MaskKind kind) {
     m_ctx.chooseTool(toolAfterMask(kind));
 }
 
-void TLayerMenuActions::ActionLayerMaskSetThisLayerAsMaskExecute() {
+void LayerMenuActions::ActionLayerMaskSetThisLayerAsMaskExecute() {
     run([](ie::Document& doc) { return setSelectedLayersAsMask(doc) > 0; });
 }
 
-void TLayerMenuActions::ActionLayerUnsetThisMaskExecute() {
+void LayerMenuActions::ActionLayerUnsetThisMaskExecute() {
     run([](ie::Document& doc) { return unsetMask(doc); });
 }
 
-TFormEffects& TLayerMenuActions::effectsDialog() {
+TFormEffects& LayerMenuActions::effectsDialog() {
     if (!m_effects) m_effects = new TFormEffects(m_ctx.panel.tabs.pgcEditor()->window());
     return *m_effects;
 }
 
-bool TLayerMenuActions::showEffects() {
+bool LayerMenuActions::showEffects() {
     project::VariantView* view = m_ctx.panel.tabs.ActiveImageEnView();
     if (!view) return false;
     QPointer<project::VariantView> shown(view);
@@ -208,7 +208,7 @@ bool TLayerMenuActions::showEffects() {
     return true;
 }
 
-void TLayerMenuActions::ActionEffectsExecute() {
+void LayerMenuActions::ActionEffectsExecute() {
     // The dialog edits the layers as they are: a text being typed in place is written back first.
     if (m_ctx.closeTextEditor) m_ctx.closeTextEditor();
     if (!showEffects()) return;

@@ -19,11 +19,11 @@ class Document;
 namespace vst::tools {
 
 class TFormEffects;
-class TLayersController;
+class LayersController;
 
-class TLayerMenuActions : public QObject {
+class LayerMenuActions : public QObject {
 public:
-    TLayerMenuActions(TLayersController& layers, const LayersContext& context);
+    LayerMenuActions(LayersController& layers, const LayersContext& context);
 
     /// The image file of "Mask from Image File": the file dialog on the `examples` folder beside
     /// the program; none when cancelled. Tests replace it.
@@ -55,7 +55,7 @@ private:
     void run(const std::function<bool(ie::Document&)>& command);
     void connectAction(const char* name, std::function<void()> handler);
 
-    TLayersController& m_layers;
+    LayersController& m_layers;
     LayersContext m_ctx;
     QMenu* m_duplicateInto = nullptr;
     TFormEffects* m_effects = nullptr;

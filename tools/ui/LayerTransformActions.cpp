@@ -26,7 +26,7 @@ using app::Translate;
 
 namespace {
 
-ie::Document* activeDocument(project::TEditorTabs& tabs) {
+ie::Document* activeDocument(project::EditorTabs& tabs) {
     project::VariantView* v = tabs.ActiveImageEnView();
     return v ? &v->document() : nullptr;
 }
@@ -39,7 +39,7 @@ QRectF currentBox(ie::Document& doc) {
 
 } // namespace
 
-TLayerTransformActions::TLayerTransformActions(LayerTransformContext context)
+LayerTransformActions::LayerTransformActions(LayerTransformContext context)
     : QObject(context.window)
     , m_ctx(std::move(context)) {
     askText = [this](const QString& title, const QString& prompt,
@@ -76,7 +76,7 @@ TLayerTransformActions::TLayerTransformActions(LayerTransformContext context)
     connectPositionCard();
 }
 
-void TLayerTransformActions::connectPositionCard() {
+void LayerTransformActions::connectPositionCard() {
     const auto button = [this](const char* name, std::function<void()> handler) {
         if (auto* b = m_ctx.window->findChild<QAbstractButton*>(name))
             connect(b, &QAbstractButton::clicked, this, std::move(handler));
@@ -112,7 +112,7 @@ void TLayerTransformActions::connectPositionCard() {
         });
 }
 
-void TLayerTransformActions::refresh(bool fit) {
+void LayerTransformActions::refresh(bool fit) {
     if (project::VariantView* v = m_ctx.tabs.ActiveImageEnView()) {
         v->imageView()->update();
         if (fit) v->imageView()->fit();
@@ -122,7 +122,7 @@ void TLayerTransformActions::refresh(bool fit) {
     if (m_ctx.UpdateStatusCaption) m_ctx.UpdateStatusCaption(false);
 }
 
-bool TLayerTransformActions::singleLayer() {
+bool LayerTransformActions::singleLayer() {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc) return false;
     if (doc->selectedLayers().size() > 1) {
@@ -132,7 +132,7 @@ bool TLayerTransformActions::singleLayer() {
     return true;
 }
 
-void TLayerTransformActions::ActionLayerTransform_FlipExecute(ie::proc::FlipDirection direction) {
+void LayerTransformActions::ActionLayerTransform_FlipExecute(ie::proc::FlipDirection direction) {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc) return;
     flipLayers(*doc, direction,
@@ -141,14 +141,14 @@ void TLayerTransformActions::ActionLayerTransform_FlipExecute(ie::proc::FlipDire
     refresh();
 }
 
-void TLayerTransformActions::ActionLayerTransform_Rotate90Execute(bool clockwise) {
+void LayerTransformActions::ActionLayerTransform_Rotate90Execute(bool clockwise) {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc) return;
     rotateLayers90(*doc, clockwise, Translate(clockwise ? "Rotate Right" : "Rotate Left"));
     refresh(true);
 }
 
-void TLayerTransformActions::ActionLayerTransform_RotateSetAngleExecute() {
+void LayerTransformActions::ActionLayerTransform_RotateSetAngleExecute() {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc) return;
     m_ctx.tools.btnToolClick(Tool::Cursor);
@@ -167,7 +167,7 @@ void TLayerTransformActions::ActionLayerTransform_RotateSetAngleExecute() {
     refresh();
 }
 
-void TLayerTransformActions::ActionLayerTransform_ResizeExecute() {
+void LayerTransformActions::ActionLayerTransform_ResizeExecute() {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc) return;
     m_ctx.tools.btnToolClick(Tool::Cursor);
@@ -187,7 +187,7 @@ void TLayerTransformActions::ActionLayerTransform_ResizeExecute() {
     refresh();
 }
 
-void TLayerTransformActions::ActionLayerTransform_CropExecute() {
+void LayerTransformActions::ActionLayerTransform_CropExecute() {
     if (!singleLayer() || !m_ctx.askToRasterize()) return;
     ie::Document* doc = activeDocument(m_ctx.tabs);
     m_ctx.tools.btnToolClick(Tool::CropArea);
@@ -196,14 +196,14 @@ void TLayerTransformActions::ActionLayerTransform_CropExecute() {
         currentBox(*doc), Translate("Resize crop area and press ENTER to apply, or ESC to cancel"));
 }
 
-void TLayerTransformActions::ActionLayerTransform_CropTransparentBorderExecute() {
+void LayerTransformActions::ActionLayerTransform_CropTransparentBorderExecute() {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc || !m_ctx.askToRasterize()) return;
     cropLayersTransparentBorder(*doc, Translate("Crop Transparent Border"));
     refresh();
 }
 
-void TLayerTransformActions::ActionLayerTransform_RoundCornersExecute() {
+void LayerTransformActions::ActionLayerTransform_RoundCornersExecute() {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc || !m_ctx.askToRasterize()) return;
     const std::optional<QString> answer = askText(
@@ -216,11 +216,11 @@ void TLayerTransformActions::ActionLayerTransform_RoundCornersExecute() {
     refresh();
 }
 
-void TLayerTransformActions::ActionLayerTransform_WarpExecute(bool perspective) {
+void LayerTransformActions::ActionLayerTransform_WarpExecute(bool perspective) {
     if (!singleLayer() || !m_ctx.askToRasterize()) return;
     ie::Document* doc = activeDocument(m_ctx.tabs);
     m_ctx.tools.btnToolClick(Tool::WarpArea);
-    TGeometryTools& geometry = m_ctx.tools.geometryTools();
+    GeometryTools& geometry = m_ctx.tools.geometryTools();
     geometry.setWarpType(perspective ? 1 : 0);
     geometry.setWarpArea(currentBox(*doc),
         perspective ? Translate("Tint the image by dragging the points. Press ENTER to apply or "
@@ -229,7 +229,7 @@ void TLayerTransformActions::ActionLayerTransform_WarpExecute(bool perspective) 
                                 "ESC to cancel."));
 }
 
-void TLayerTransformActions::ActionLayerChangePositionExecute() {
+void LayerTransformActions::ActionLayerChangePositionExecute() {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (!doc) return;
     TfrmChangePosition dialog(m_ctx.window);
@@ -244,17 +244,17 @@ void TLayerTransformActions::ActionLayerChangePositionExecute() {
         refresh();
 }
 
-bool TLayerTransformActions::alignToCanvas() const {
+bool LayerTransformActions::alignToCanvas() const {
     const auto* combo = m_ctx.window->findChild<QComboBox*>("cmbLayersAlign");
     return combo && combo->currentIndex() == 1;
 }
 
-void TLayerTransformActions::btnAlignClick(LayerAlign align) {
+void LayerTransformActions::btnAlignClick(LayerAlign align) {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (doc && alignLayers(*doc, align, alignToCanvas(), Translate("Align Layers"))) refresh();
 }
 
-void TLayerTransformActions::btnEqualGapsClick(bool vertical) {
+void LayerTransformActions::btnEqualGapsClick(bool vertical) {
     ie::Document* doc = activeDocument(m_ctx.tabs);
     if (doc && equalGaps(*doc, vertical, alignToCanvas(), Translate("Equal Gaps"))) refresh();
 }

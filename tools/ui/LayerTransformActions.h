@@ -20,19 +20,19 @@ enum class EffectOp : int;
 } // namespace ie
 
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 }
 
 namespace vst::tools {
 
 class TfrmChangePosition;
-class TToolController;
+class ToolController;
 
 /// What the layer transforms use of the main window.
 struct LayerTransformContext {
-    project::TEditorTabs& tabs;
+    project::EditorTabs& tabs;
     QWidget* window;
-    TToolController& tools;
+    ToolController& tools;
     /// The rasterize question of the pixel commands (selected layers only, Yes / Cancel).
     std::function<bool()> askToRasterize;
     /// The engine's previews dialog with one page on a picture; none when cancelled.
@@ -43,9 +43,9 @@ struct LayerTransformContext {
     std::function<QAction*(const QString&)> action;
 };
 
-class TLayerTransformActions : public QObject {
+class LayerTransformActions : public QObject {
 public:
-    explicit TLayerTransformActions(LayerTransformContext context);
+    explicit LayerTransformActions(LayerTransformContext context);
 
     void ActionLayerTransform_FlipExecute(ie::proc::FlipDirection direction);
     void ActionLayerTransform_Rotate90Execute(bool clockwise);

@@ -52,14 +52,14 @@ QByteArray idKey(const ie::Guid& id) {
 
 } // namespace
 
-TLayersController::TLayersController(QWidget& area, const LayersContext& context)
-    : m_panel(new TLayersPanel(&area))
+LayersController::LayersController(QWidget& area, const LayersContext& context)
+    : m_panel(new LayersPanel(&area))
     , m_ctx(context) {
     auto* layout = new QVBoxLayout(&area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
     m_pool.setMaxThreadCount(2);
-    TLayersPanel& p = *m_panel;
+    LayersPanel& p = *m_panel;
     connect(p.ImageEnLayerMView1, &QListWidget::itemSelectionChanged, this,
         [this] { ImageEnLayerMView1SelectionChanged(); });
     p.ImageEnLayerMView1->onRowsDropped
@@ -87,24 +87,24 @@ TLayersController::TLayersController(QWidget& area, const LayersContext& context
     refresh();
 }
 
-TLayersController::~TLayersController() {
+LayersController::~LayersController() {
     // Jobs still running post to this object; once they are done the posts die with it.
     m_pool.waitForDone();
 }
 
-project::VariantView* TLayersController::activeView() const {
+project::VariantView* LayersController::activeView() const {
     return m_ctx.panel.tabs.ActiveImageEnView();
 }
 
-int TLayersController::layerOfRow(int row) const {
+int LayersController::layerOfRow(int row) const {
     return int(m_rows.size()) - 1 - row;
 }
 
-int TLayersController::rowOfLayer(int index) const {
+int LayersController::rowOfLayer(int index) const {
     return int(m_rows.size()) - 1 - index;
 }
 
-void TLayersController::watch(project::VariantView* view) {
+void LayersController::watch(project::VariantView* view) {
     static const char* const kWatched = "vstLayersWatched";
     if (!view || view->property(kWatched).toBool()) return;
     view->setProperty(kWatched, true);
@@ -116,7 +116,7 @@ void TLayersController::watch(project::VariantView* view) {
             int idx, ie::LayerEvent event) { ImageEnViewLayerNotifyEx(view, idx, event); });
 }
 
-void TLayersController::refresh() {
+void LayersController::refresh() {
     project::VariantView* view = activeView();
     if (view != m_bound) {
         m_bound = view;
@@ -147,7 +147,7 @@ void TLayersController::refresh() {
     placeNoLayersLabel();
 }
 
-void TLayersController::rebuildRows(const ie::Document& doc) {
+void LayersController::rebuildRows(const ie::Document& doc) {
     QListWidget* list = m_panel->ImageEnLayerMView1;
     const QSignalBlocker block(list);
     while (list->count() > int(m_rows.size()))
@@ -160,7 +160,7 @@ void TLayersController::rebuildRows(const ie::Document& doc) {
         list->item(row)->setData(kThumbnailRole, m_thumbnails.value(idKey(m_rows[row])));
 }
 
-void TLayersController::updateRows(const ie::Document& doc) {
+void LayersController::updateRows(const ie::Document& doc) {
     QListWidget* list = m_panel->ImageEnLayerMView1;
     const QSignalBlocker block(list);
     const ie::LayerStack& stack = doc.layers();
@@ -176,7 +176,7 @@ void TLayersController::updateRows(const ie::Document& doc) {
     }
 }
 
-void TLayersController::selectRowsFromDocument(const ie::Document& doc) {
+void LayersController::selectRowsFromDocument(const ie::Document& doc) {
     QListWidget* list = m_panel->ImageEnLayerMView1;
     const QSignalBlocker block(list);
     const int current = doc.layers().currentIndex();
@@ -186,7 +186,7 @@ void TLayersController::selectRowsFromDocument(const ie::Document& doc) {
     list->viewport()->update();
 }
 
-void TLayersController::scheduleThumbnails(const ie::Document& doc) {
+void LayersController::scheduleThumbnails(const ie::Document& doc) {
     const int side
         = int(std::ceil(LayerListDelegate::kThumbnailSide * m_panel->devicePixelRatioF()));
     for (const ie::Guid& id : m_looks.changed(doc.layers())) {
@@ -206,7 +206,7 @@ void TLayersController::scheduleThumbnails(const ie::Document& doc) {
     }
 }
 
-void TLayersController::thumbnailReady(const ie::Guid& id, const QImage& image, int ticket) {
+void LayersController::thumbnailReady(const ie::Guid& id, const QImage& image, int ticket) {
     if (m_latest.value(idKey(id)) != ticket) return;
     m_thumbnails.insert(idKey(id), image);
     for (std::size_t row = 0; row < m_rows.size(); ++row)
@@ -219,18 +219,18 @@ void TLayersController::thumbnailReady(const ie::Guid& id, const QImage& image, 
         }
 }
 
-void TLayersController::waitForThumbnails() {
+void LayersController::waitForThumbnails() {
     m_pool.waitForDone();
     QCoreApplication::sendPostedEvents(this);
 }
 
-void TLayersController::placeNoLayersLabel() {
+void LayersController::placeNoLayersLabel() {
     QListWidget* list = m_panel->ImageEnLayerMView1;
     project::placeEmptyListLabel(m_panel->lblNoLayers, list, list->count() == 0);
 }
 
-void TLayersController::UpdateOperationAndOpacityControls() {
-    TLayersPanel& p = *m_panel;
+void LayersController::UpdateOperationAndOpacityControls() {
+    LayersPanel& p = *m_panel;
     project::VariantView* view = activeView();
     const ie::Layer* layer = view ? view->document().layers().current() : nullptr;
     if (!layer) {
@@ -258,7 +258,7 @@ void TLayersController::UpdateOperationAndOpacityControls() {
     p.btnLayerRemove->setEnabled(index > 0);
 }
 
-void TLayersController::ImageEnViewLayerNotifyEx(
+void LayersController::ImageEnViewLayerNotifyEx(
     project::VariantView* view, int idx, ie::LayerEvent event) {
     if (view != activeView()) return;
     const bool edit = event != ie::LayerEvent::Selected && event != ie::LayerEvent::DoubleClicked;
@@ -273,14 +273,14 @@ void TLayersController::ImageEnViewLayerNotifyEx(
     m_ctx.panel.UpdateButtonStatus();
 }
 
-void TLayersController::switchToolLater(Tool tool) {
+void LayersController::switchToolLater(Tool tool) {
     if (!m_ctx.chooseTool || (m_ctx.activeTool && m_ctx.activeTool() == tool)) return;
     // The notice comes from inside the view's interaction, which choosing a tool replaces.
     QMetaObject::invokeMethod(
         this, [this, tool] { m_ctx.chooseTool(tool); }, Qt::QueuedConnection);
 }
 
-void TLayersController::ImageEnLayerMView1SelectionChanged() {
+void LayersController::ImageEnLayerMView1SelectionChanged() {
     project::VariantView* view = activeView();
     if (!view || m_filling) return;
     ie::Document& doc = view->document();
@@ -301,7 +301,7 @@ void TLayersController::ImageEnLayerMView1SelectionChanged() {
     m_ctx.panel.UpdateButtonStatus();
 }
 
-template <typename Edit> void TLayersController::editProperties(Edit edit) {
+template <typename Edit> void LayersController::editProperties(Edit edit) {
     project::VariantView* view = activeView();
     if (!view || m_filling || !view->document().layers().current()) return;
     m_ctx.AddPropsEditedRecordToHistory();
@@ -309,12 +309,12 @@ template <typename Edit> void TLayersController::editProperties(Edit edit) {
     view->imageView()->update();
 }
 
-void TLayersController::cmbOperationChange() {
+void LayersController::cmbOperationChange() {
     const auto op = ie::blendOperationFromNumber(m_panel->cmbOperation->currentIndex());
     editProperties([op](ie::Document& doc) { setOperationOfSelected(doc, op); });
 }
 
-void TLayersController::edOpacityChange() {
+void LayersController::edOpacityChange() {
     const int percent = m_panel->edOpacity->value();
     {
         const QSignalBlocker block(m_panel->tbOpacity);
@@ -323,12 +323,12 @@ void TLayersController::edOpacityChange() {
     editProperties([percent](ie::Document& doc) { setOpacityOfSelected(doc, percent / 100.0); });
 }
 
-void TLayersController::btnLockClick() {
+void LayersController::btnLockClick() {
     const bool lock = m_panel->lockOffersLock();
     editProperties([lock](ie::Document& doc) { setLockOfSelected(doc, lock); });
 }
 
-void TLayersController::visibilityClicked(int row) {
+void LayersController::visibilityClicked(int row) {
     const int index = layerOfRow(row);
     editProperties([index](ie::Document& doc) {
         ie::Layer& l = doc.layers().layer(index);
@@ -336,34 +336,34 @@ void TLayersController::visibilityClicked(int row) {
     });
 }
 
-void TLayersController::documentChanged() {
+void LayersController::documentChanged() {
     if (project::VariantView* view = activeView()) view->imageView()->update();
     refresh();
     m_ctx.panel.UpdateButtonStatus();
     m_ctx.panel.UpdateStatusCaption(false);
 }
 
-void TLayersController::btnLayerAddClick() {
+void LayersController::btnLayerAddClick() {
     if (project::VariantView* view = activeView()) {
         addEmptyLayer(view->document());
         documentChanged();
     }
 }
 
-void TLayersController::btnLayerRemoveClick() {
+void LayersController::btnLayerRemoveClick() {
     if (project::VariantView* view = activeView()) {
         if (removeSelectedLayers(view->document()) > 0) documentChanged();
     }
 }
 
-void TLayersController::btnConvertBackgroundToLayerClick() {
+void LayersController::btnConvertBackgroundToLayerClick() {
     if (project::VariantView* view = activeView()) {
         convertBackgroundToLayer(view->document());
         documentChanged();
     }
 }
 
-void TLayersController::rowsDropped(std::vector<int> rows, int row) {
+void LayersController::rowsDropped(std::vector<int> rows, int row) {
     project::VariantView* view = activeView();
     if (!view || rows.empty()) return;
     const int count = int(m_rows.size());

@@ -24,15 +24,15 @@ class VariantView;
 
 namespace vst::tools {
 
-class TLayersPanel;
+class LayersPanel;
 
-class TLayersController : public QObject {
+class LayersController : public QObject {
 public:
     /// Builds the panel into `area` (the right panel's Layers area).
-    TLayersController(QWidget& area, const LayersContext& context);
-    ~TLayersController() override;
+    LayersController(QWidget& area, const LayersContext& context);
+    ~LayersController() override;
 
-    TLayersPanel& panel() const { return *m_panel; }
+    LayersPanel& panel() const { return *m_panel; }
 
     /// Shows the active variant's layers (after a tab or variant change or any image change).
     void refresh();
@@ -72,7 +72,7 @@ private:
     /// Runs `edit` on the active document after the merged property step; updates the view.
     template <typename Edit> void editProperties(Edit edit);
 
-    TLayersPanel* m_panel;
+    LayersPanel* m_panel;
     LayersContext m_ctx;
     QPointer<project::VariantView> m_bound;
     std::vector<ie::Guid> m_rows; // layer ids, top first

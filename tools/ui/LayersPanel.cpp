@@ -81,7 +81,7 @@ QToolButton* flatButton(QWidget* parent, const char* name) {
 
 } // namespace
 
-TLayerList::TLayerList(QWidget* parent)
+LayerList::LayerList(QWidget* parent)
     : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::InternalMove);
@@ -91,7 +91,7 @@ TLayerList::TLayerList(QWidget* parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void TLayerList::dropEvent(QDropEvent* event) {
+void LayerList::dropEvent(QDropEvent* event) {
     // The document is reordered and the list rebuilt from it; the list never moves rows itself.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
@@ -105,7 +105,7 @@ void TLayerList::dropEvent(QDropEvent* event) {
     onRowsDropped(rows, row);
 }
 
-void TLayerList::mousePressEvent(QMouseEvent* event) {
+void LayerList::mousePressEvent(QMouseEvent* event) {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid() && event->button() == Qt::LeftButton && onVisibilityClicked
         && LayerListDelegate::visibilityRect(visualRect(at))
@@ -117,10 +117,10 @@ void TLayerList::mousePressEvent(QMouseEvent* event) {
     QListWidget::mousePressEvent(event);
 }
 
-TLayersPanel::TLayersPanel(QWidget* parent)
+LayersPanel::LayersPanel(QWidget* parent)
     : QWidget(parent) {
     setObjectName("panLayersList");
-    ImageEnLayerMView1 = new TLayerList(this);
+    ImageEnLayerMView1 = new LayerList(this);
     ImageEnLayerMView1->setObjectName("ImageEnLayerMView1");
     delegate = new LayerListDelegate(ImageEnLayerMView1);
     ImageEnLayerMView1->setItemDelegate(delegate);
@@ -194,7 +194,7 @@ TLayersPanel::TLayersPanel(QWidget* parent)
     translateTexts();
 }
 
-void TLayersPanel::translateTexts() {
+void LayersPanel::translateTexts() {
     lblOpacity->setText(Translate("Opacity"));
     edOpacity->setAccessibleName(Translate("Opacity"));
     tbOpacity->setAccessibleName(Translate("Opacity"));
@@ -215,11 +215,11 @@ void TLayersPanel::translateTexts() {
     showLockState(!m_offersLock);
 }
 
-void TLayersPanel::showBlendCard(bool blend) {
+void LayersPanel::showBlendCard(bool blend) {
     pcBlend->setCurrentIndex(blend ? 0 : 1);
 }
 
-void TLayersPanel::showLockState(bool locked) {
+void LayersPanel::showLockState(bool locked) {
     m_offersLock = !locked;
     const QString hint = Translate(locked ? "Unlock" : "Lock");
     btnLock->setIcon(padlockIcon(locked));

@@ -20,9 +20,9 @@ namespace vst::tools {
 class LayerListDelegate;
 
 /// The layer list: the top layer first, several rows selectable, rows dragged to a new place.
-class TLayerList : public QListWidget {
+class LayerList : public QListWidget {
 public:
-    explicit TLayerList(QWidget* parent = nullptr);
+    explicit LayerList(QWidget* parent = nullptr);
     /// Called when the selected rows were dropped so that the first of them lands at `row`
     /// (rows counted in the list, before the move); the list itself is left as it is.
     std::function<void(std::vector<int> rows, int row)> onRowsDropped;
@@ -34,9 +34,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-class TLayersPanel : public QWidget {
+class LayersPanel : public QWidget {
 public:
-    explicit TLayersPanel(QWidget* parent = nullptr);
+    explicit LayersPanel(QWidget* parent = nullptr);
     void translateTexts();
     /// Shows the blend card (layers above the background) or the "Unlock" card.
     void showBlendCard(bool blend);
@@ -45,7 +45,7 @@ public:
     /// True while the lock button offers to lock.
     bool lockOffersLock() const { return m_offersLock; }
 
-    TLayerList* ImageEnLayerMView1;
+    LayerList* ImageEnLayerMView1;
     LayerListDelegate* delegate;
     QLabel* lblNoLayers;
     QLabel* lblOpacity;

@@ -22,7 +22,7 @@ struct CommandButton {
 
 } // namespace
 
-void TToolController::buildPositionCommands(CardBuilder& b, QWidget* card) {
+void ToolController::buildPositionCommands(CardBuilder& b, QWidget* card) {
     b.list("cmbLayersAlign", "Align to:", { "Selection", "Canvas" }, m_alignTo, true, [this] {
         if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
     });

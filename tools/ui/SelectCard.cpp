@@ -31,7 +31,7 @@ constexpr int kMagicWand = 4;
 
 } // namespace
 
-void TToolController::buildSelectCard(QWidget* card) {
+void ToolController::buildSelectCard(QWidget* card) {
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbSelectTool", "Selection Tool:",
         { "Rectangular selection", "Polygonal selection", "Elliptical selection", "Lasso selection",
@@ -54,17 +54,17 @@ void TToolController::buildSelectCard(QWidget* card) {
     }
 }
 
-void TToolController::cmbSelectToolChange() {
+void ToolController::cmbSelectToolChange() {
     if (m_active != Tool::Select) btnToolClick(Tool::Select);
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
 }
 
-void TToolController::edtSelect_ToleranceChange() {
+void ToolController::edtSelect_ToleranceChange() {
     if (project::VariantView* v = m_ctx.tabs.ActiveImageEnView())
         v->imageView()->setMagicWandTolerance(m_selectTolerance);
 }
 
-void TToolController::configureSelect(ie::ImageView& view) {
+void ToolController::configureSelect(ie::ImageView& view) {
     const int type = std::clamp(m_selectTool, 0, kMagicWand);
     auto select = std::make_unique<ie::SelectionInteraction>(kSelectTools[type]);
     select->setBaseMode(ie::SelectionMode(std::clamp(m_selectMode, 0, 3)));

@@ -45,7 +45,7 @@ void showFailure(const std::exception& e) {
 
 } // namespace
 
-TSelectionActions::TSelectionActions(QWidget* window, SelectionContext context)
+SelectionActions::SelectionActions(QWidget* window, SelectionContext context)
     : QObject(window)
     , m_window(window)
     , m_ctx(std::move(context)) {
@@ -78,19 +78,19 @@ TSelectionActions::TSelectionActions(QWidget* window, SelectionContext context)
         connectAction(name, [this, radius] { ActionBlurOutsideSelection_LowExecute(radius); });
 }
 
-void TSelectionActions::connectAction(const char* name, std::function<void()> handler) {
+void SelectionActions::connectAction(const char* name, std::function<void()> handler) {
     if (QAction* a = m_ctx.action ? m_ctx.action(name) : nullptr)
         connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
-void TSelectionActions::refresh(project::VariantView& view) {
+void SelectionActions::refresh(project::VariantView& view) {
     view.imageView()->update();
     if (m_ctx.layersChanged) m_ctx.layersChanged();
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
 }
 
-bool TSelectionActions::run(const std::function<bool(ie::Document&)>& command) {
+bool SelectionActions::run(const std::function<bool(ie::Document&)>& command) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return false;
     bool changed = false;
@@ -103,7 +103,7 @@ bool TSelectionActions::run(const std::function<bool(ie::Document&)>& command) {
     return changed;
 }
 
-void TSelectionActions::ActionSelectAllExecute() {
+void SelectionActions::ActionSelectAllExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     const ie::Document& doc = view->document();
@@ -115,7 +115,7 @@ void TSelectionActions::ActionSelectAllExecute() {
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
 }
 
-void TSelectionActions::ActionDeselectExecute() {
+void SelectionActions::ActionDeselectExecute() {
     if (m_ctx.leaveFullScreen) m_ctx.leaveFullScreen();
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
@@ -123,15 +123,15 @@ void TSelectionActions::ActionDeselectExecute() {
     view->imageView()->setToolTip({});
 }
 
-void TSelectionActions::ActionInvertSelectionExecute() {
+void SelectionActions::ActionInvertSelectionExecute() {
     run([](ie::Document& d) { return invertSelectionCommand(d); });
 }
 
-void TSelectionActions::ActionCropToSelectionExecute() {
+void SelectionActions::ActionCropToSelectionExecute() {
     run([](ie::Document& d) { return cropToSelectionCommand(d); });
 }
 
-void TSelectionActions::ActionDetectObjectExecute() {
+void SelectionActions::ActionDetectObjectExecute() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run([](ie::Document& d) {
         detectObjectCommand(d);
@@ -140,7 +140,7 @@ void TSelectionActions::ActionDetectObjectExecute() {
     QApplication::restoreOverrideCursor();
 }
 
-void TSelectionActions::ActionCopyExecute() {
+void SelectionActions::ActionCopyExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     const ClipboardPiece piece = copySelectionPiece(view->document());
@@ -148,7 +148,7 @@ void TSelectionActions::ActionCopyExecute() {
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
 }
 
-void TSelectionActions::ActionCutExecute() {
+void SelectionActions::ActionCutExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     const ClipboardPiece piece = copySelectionPiece(view->document());
@@ -157,7 +157,7 @@ void TSelectionActions::ActionCutExecute() {
     run([](ie::Document& d) { return eraseSelectedPixels(d, Translate("Cut")); });
 }
 
-std::optional<ClipboardImage> TSelectionActions::clipboardForPaste() {
+std::optional<ClipboardImage> SelectionActions::clipboardForPaste() {
     if (!m_ctx.tabs.ActiveImageEnView()) return std::nullopt;
     ClipboardImage clip;
     try {
@@ -170,14 +170,14 @@ std::optional<ClipboardImage> TSelectionActions::clipboardForPaste() {
     return clip;
 }
 
-void TSelectionActions::ActionPasteExecute() {
+void SelectionActions::ActionPasteExecute() {
     const auto clip = clipboardForPaste();
     if (!clip) return;
     m_ctx.tools.btnToolClick(Tool::Cursor);
     run([&clip](ie::Document& d) { return pasteAsLayer(d, clip->pixels, clip->origin) >= 0; });
 }
 
-void TSelectionActions::ActionPasteIntoSelectionExecute() {
+void SelectionActions::ActionPasteIntoSelectionExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view || view->document().selection().isEmpty()) return;
     const auto clip = clipboardForPaste();
@@ -187,11 +187,11 @@ void TSelectionActions::ActionPasteIntoSelectionExecute() {
     m_ctx.tools.btnToolClick(Tool::Cursor);
 }
 
-void TSelectionActions::ActionClearExecute() {
+void SelectionActions::ActionClearExecute() {
     run([](ie::Document& d) { return clearCommand(d); });
 }
 
-void TSelectionActions::ActionCopyToNewLayerExecute(bool cut) {
+void SelectionActions::ActionCopyToNewLayerExecute(bool cut) {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     if (view->document().selection().isEmpty()) {
@@ -202,17 +202,17 @@ void TSelectionActions::ActionCopyToNewLayerExecute(bool cut) {
     run([cut](ie::Document& d) { return layerViaCopy(d, cut); });
 }
 
-TFormFillSelection& TSelectionActions::fillDialog() {
+TFormFillSelection& SelectionActions::fillDialog() {
     if (!m_fill) m_fill = new TFormFillSelection(m_window, m_ctx.tools.pickColor);
     return *m_fill;
 }
 
-TFormSelectionBorder& TSelectionActions::borderDialog() {
+TFormSelectionBorder& SelectionActions::borderDialog() {
     if (!m_border) m_border = new TFormSelectionBorder(m_window, m_ctx.tools.pickColor);
     return *m_border;
 }
 
-void TSelectionActions::ActionFillExecute() {
+void SelectionActions::ActionFillExecute() {
     if (!m_ctx.tabs.ActiveImageEnView()) return;
     if (m_ctx.askToRasterize && !m_ctx.askToRasterize()) return;
     TFormFillSelection& dialog = fillDialog();
@@ -224,7 +224,7 @@ void TSelectionActions::ActionFillExecute() {
     run([&request](ie::Document& d) { return fillCommand(d, *request); });
 }
 
-void TSelectionActions::ActionBorderExecute() {
+void SelectionActions::ActionBorderExecute() {
     if (!m_ctx.tabs.ActiveImageEnView()) return;
     if (m_ctx.askToRasterize && !m_ctx.askToRasterize()) return;
     TFormSelectionBorder& dialog = borderDialog();
@@ -240,7 +240,7 @@ void TSelectionActions::ActionBorderExecute() {
     run([&brush](ie::Document& d) { return drawAcrossSelectionCommand(d, *brush); });
 }
 
-void TSelectionActions::ActionBlendExecute() {
+void SelectionActions::ActionBlendExecute() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     if (!view) return;
     if (m_ctx.askToRasterize && !m_ctx.askToRasterize()) return;
@@ -263,7 +263,7 @@ void TSelectionActions::ActionBlendExecute() {
     m_ctx.tools.btnToolClick(Tool::Cursor);
 }
 
-void TSelectionActions::ActionBlurOutsideSelection_LowExecute(int radius) {
+void SelectionActions::ActionBlurOutsideSelection_LowExecute(int radius) {
     run([radius](ie::Document& d) { return blurOutsideSelectionCommand(d, radius); });
 }
 

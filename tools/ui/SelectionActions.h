@@ -17,21 +17,21 @@ namespace ie {
 class Document;
 }
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 class VariantView;
 } // namespace vst::project
 
 namespace vst::tools {
 
-class TToolController;
+class ToolController;
 class TFormFillSelection;
 class TFormSelectionBorder;
 
 /// What the selection commands use of the main window.
 struct SelectionContext {
-    project::TEditorTabs& tabs;
-    app::TOptionFields& fields;
-    TToolController& tools;
+    project::EditorTabs& tabs;
+    app::OptionFields& fields;
+    ToolController& tools;
     std::function<QAction*(const QString& name)> action;
     std::function<void()> UpdateButtonStatus;
     std::function<void()> UpdateHistoryList;
@@ -43,9 +43,9 @@ struct SelectionContext {
     std::function<void()> leaveFullScreen;
 };
 
-class TSelectionActions : public QObject {
+class SelectionActions : public QObject {
 public:
-    TSelectionActions(QWidget* window, SelectionContext context);
+    SelectionActions(QWidget* window, SelectionContext context);
 
     void ActionSelectAllExecute();
     void ActionDeselectExecute();

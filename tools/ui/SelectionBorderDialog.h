@@ -22,7 +22,7 @@ public:
 
     int Tag = 0;
     QComboBox* ComboBox1; ///< "Custom Values", "Current Brush"
-    TColorButton* btnColor;
+    ColorButton* btnColor;
     QLineEdit* edtSize;
     QLineEdit* edtFeathering;
     QLineEdit* edtOpacity;

@@ -43,12 +43,12 @@ int textValue(const QLineEdit* edit) {
 
 } // namespace
 
-TPopupForm::TPopupForm(QWidget* parent)
+PopupForm::PopupForm(QWidget* parent)
     : QFrame(parent, Qt::Popup) {
     setFrameShape(QFrame::StyledPanel);
 }
 
-void TPopupForm::popUpAt(QPoint topLeft) {
+void PopupForm::popUpAt(QPoint topLeft) {
     adjustSize();
     if (const QScreen* screen = QGuiApplication::screenAt(topLeft)) {
         const QRect room = screen->availableGeometry();
@@ -62,12 +62,12 @@ void TPopupForm::popUpAt(QPoint topLeft) {
     raise();
 }
 
-void TPopupForm::writeInto(QLineEdit* edit, int value) {
+void PopupForm::writeInto(QLineEdit* edit, int value) {
     if (edit) edit->setText(QString::number(value));
 }
 
 TFormTrackBar::TFormTrackBar(QWidget* parent)
-    : TPopupForm(parent) {
+    : PopupForm(parent) {
     setObjectName("FormTrackBar");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -95,7 +95,7 @@ void TFormTrackBar::Display(QWidget* MostLeftControl, QWidget* DropdownButton, Q
 }
 
 TFormToolSizeAdjustment::TFormToolSizeAdjustment(QWidget* parent, std::function<QImage()> preview)
-    : TPopupForm(parent)
+    : PopupForm(parent)
     , m_preview(std::move(preview)) {
     setObjectName("FormToolSizeAdjustment");
     auto* grid = new QGridLayout(this);
@@ -154,7 +154,7 @@ void TFormToolSizeAdjustment::redraw() {
 }
 
 TFormToolAngleAdjustment::TFormToolAngleAdjustment(QWidget* parent, std::function<QImage()> preview)
-    : TPopupForm(parent)
+    : PopupForm(parent)
     , m_preview(std::move(preview)) {
     setObjectName("FormToolAngleAdjustment");
     auto* layout = new QVBoxLayout(this);

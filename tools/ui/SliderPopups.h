@@ -13,9 +13,9 @@ class QToolButton;
 namespace vst::tools {
 
 /// A small window that closes when anything else is clicked (it is made once and reused).
-class TPopupForm : public QFrame {
+class PopupForm : public QFrame {
 public:
-    explicit TPopupForm(QWidget* parent);
+    explicit PopupForm(QWidget* parent);
 
 protected:
     /// Shows the window at global `topLeft`, moved back onto the screen where it would leave it.
@@ -26,7 +26,7 @@ protected:
 };
 
 /// One horizontal slider under a card row, from the row's label to its drop-down button.
-class TFormTrackBar : public TPopupForm {
+class TFormTrackBar : public PopupForm {
 public:
     explicit TFormTrackBar(QWidget* parent);
     void Display(QWidget* MostLeftControl, QWidget* DropdownButton, QLineEdit* Edit, int MinValue,
@@ -39,7 +39,7 @@ private:
 
 /// The tip size: a width slider, a height slider and a link that moves both together, over a
 /// preview of the tip.
-class TFormToolSizeAdjustment : public TPopupForm {
+class TFormToolSizeAdjustment : public PopupForm {
 public:
     /// `preview` draws the active tool's tip at the sizes in force.
     TFormToolSizeAdjustment(QWidget* parent, std::function<QImage()> preview);
@@ -58,7 +58,7 @@ private:
 };
 
 /// The tip angle, 0 to 360 degrees, over a preview of the tip.
-class TFormToolAngleAdjustment : public TPopupForm {
+class TFormToolAngleAdjustment : public PopupForm {
 public:
     TFormToolAngleAdjustment(QWidget* parent, std::function<QImage()> preview);
     void Display(QLineEdit* Edit);

@@ -36,7 +36,7 @@ const QStringList kShapes { "Circle", "Rectangle" };
 
 } // namespace
 
-QWidget* TToolController::newCard(Tool tool) {
+QWidget* ToolController::newCard(Tool tool) {
     auto* card = new QWidget(m_cards);
     card->setObjectName(toolInfo(tool).card);
     card->setProperty("caption", QString::fromUtf8(toolInfo(tool).caption));
@@ -45,47 +45,46 @@ QWidget* TToolController::newCard(Tool tool) {
     return card;
 }
 
-void TToolController::buildCards() {
-    using Build = void (TToolController::*)(QWidget*);
+void ToolController::buildCards() {
+    using Build = void (ToolController::*)(QWidget*);
     const std::pair<Tool, Build> builders[] = {
-        { Tool::Cursor, &TToolController::buildPositionCard },
-        { Tool::Hand, &TToolController::buildHandCard },
-        { Tool::Zoom, &TToolController::buildZoomCard },
-        { Tool::Pencil, &TToolController::buildPencilCard },
-        { Tool::Brush, &TToolController::buildBrushCard },
-        { Tool::Retouch, &TToolController::buildRetouchCard },
-        { Tool::Healing, &TToolController::buildHealCard },
-        { Tool::Clone, &TToolController::buildCloneCard },
-        { Tool::Eraser, &TToolController::buildEraserCard },
-        { Tool::Fill, &TToolController::buildFillCard },
-        { Tool::ColorPicker, &TToolController::buildColorPickerCard },
-        { Tool::Select, &TToolController::buildSelectCard },
-        { Tool::Text, &TToolController::buildTextCard },
-        { Tool::Shape, &TToolController::buildShapeCard },
-        { Tool::Line, &TToolController::buildLineCard },
-        { Tool::Polyline, &TToolController::buildPolylineCard },
-        { Tool::Path, &TToolController::buildPathCard },
+        { Tool::Cursor, &ToolController::buildPositionCard },
+        { Tool::Hand, &ToolController::buildHandCard },
+        { Tool::Zoom, &ToolController::buildZoomCard },
+        { Tool::Pencil, &ToolController::buildPencilCard },
+        { Tool::Brush, &ToolController::buildBrushCard },
+        { Tool::Retouch, &ToolController::buildRetouchCard },
+        { Tool::Healing, &ToolController::buildHealCard },
+        { Tool::Clone, &ToolController::buildCloneCard },
+        { Tool::Eraser, &ToolController::buildEraserCard },
+        { Tool::Fill, &ToolController::buildFillCard },
+        { Tool::ColorPicker, &ToolController::buildColorPickerCard },
+        { Tool::Select, &ToolController::buildSelectCard },
+        { Tool::Text, &ToolController::buildTextCard },
+        { Tool::Shape, &ToolController::buildShapeCard },
+        { Tool::Line, &ToolController::buildLineCard },
+        { Tool::Polyline, &ToolController::buildPolylineCard },
+        { Tool::Path, &ToolController::buildPathCard },
     };
     for (const ToolInfo& t : toolTable()) {
         QWidget* card = newCard(t.tool);
-        Build build = &TToolController::buildUnbuiltCard;
+        Build build = &ToolController::buildUnbuiltCard;
         for (const auto& [tool, b] : builders)
             if (tool == t.tool) build = b;
-        if (build != &TToolController::buildUnbuiltCard
-            || !m_geometryTools->buildCard(t.tool, card))
+        if (build != &ToolController::buildUnbuiltCard || !m_geometryTools->buildCard(t.tool, card))
             (this->*build)(card);
         finish(card);
     }
 }
 
-void TToolController::buildUnbuiltCard(QWidget* card) {
+void ToolController::buildUnbuiltCard(QWidget* card) {
     // The selection settings and the cards of the vector, crop and measuring tools come with
     // their tools; until then the card says so instead of showing controls that do nothing.
     CardBuilder b(card, *m_host, m_bindings);
     b.note("lblToolNotBuilt", "The settings of this tool are not available yet.");
 }
 
-void TToolController::buildPositionCard(QWidget* card) {
+void ToolController::buildPositionCard(QWidget* card) {
     CardBuilder b(card, *m_host, m_bindings);
     const std::pair<const char*, const char*> boxes[] = {
         { "chLockAspectRatio", "Lock Aspect Ratio" },
@@ -112,14 +111,14 @@ void TToolController::buildPositionCard(QWidget* card) {
     buildPositionCommands(b, card);
 }
 
-void TToolController::buildHandCard(QWidget* card) {
+void ToolController::buildHandCard(QWidget* card) {
     CardBuilder b(card, *m_host, m_bindings);
     b.button("btnFullScreen2", "Full Screen", [this] {
         if (m_ctx.toggleFullScreen) m_ctx.toggleFullScreen();
     });
 }
 
-void TToolController::buildZoomCard(QWidget* card) {
+void ToolController::buildZoomCard(QWidget* card) {
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbZoom", "Zoom Mode:", { "Zoom In/Out", "Select Zoom Area" }, m_zoomMode, true,
         [this] { cmbZoomChange(m_zoomMode); });
@@ -136,15 +135,15 @@ void TToolController::buildZoomCard(QWidget* card) {
     });
 }
 
-void TToolController::buildPencilCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildPencilCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.numeric("edtPencilSize", "Pen width: ", f.fCurrentPencilSize, 1, 10000, 1, 100);
     b.color("btnPencilColor", "Color:", f.fCurrentBrushColor);
 }
 
-void TToolController::buildBrushCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildBrushCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbBrushType", "Brush:", { "Solid", "Gradient", "Spray", "Textured" },
         f.fCurrentBrushType, true, [this] { updateBrushControls(); });
@@ -196,7 +195,7 @@ void TToolController::buildBrushCard(QWidget* card) {
     m_bindings.fillers.push_back([this] { updateBrushControls(); });
 }
 
-void TToolController::updateBrushControls() {
+void ToolController::updateBrushControls() {
     // Spray paints a circle of dots: its tip and angle are not used.
     const bool spray = m_ctx.fields.fCurrentBrushType == 2;
     for (const char* name :
@@ -206,8 +205,8 @@ void TToolController::updateBrushControls() {
         sub->setCurrentIndex(std::clamp(m_ctx.fields.fCurrentBrushType, 0, 3));
 }
 
-void TToolController::buildEraserCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildEraserCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbEraserType", "Type:", { "Standard Eraser", "Background Eraser" },
         f.fCurrentEraserType, true, [this] {
@@ -230,8 +229,8 @@ void TToolController::buildEraserCard(QWidget* card) {
     finish(sub->widget(1));
 }
 
-void TToolController::buildRetouchCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildRetouchCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbRetouchTool", "Type:",
         { "Smudge", "Blur", "Motion Blur", "Auto Sharpness", "Sharpen", "Unsharpen", "Smooth",
@@ -307,8 +306,8 @@ void TToolController::buildRetouchCard(QWidget* card) {
         finish(sub->widget(i));
 }
 
-void TToolController::buildHealCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildHealCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbHealingMethod", "Method:", { "Navier-Stokes", "Telea" }, f.fCurrentHealingMethod);
     b.sizePair("edHealingWidth", "edHealingHeight", f.fCurrentHealingWidth, f.fCurrentHealingHeight,
@@ -316,8 +315,8 @@ void TToolController::buildHealCard(QWidget* card) {
     b.numeric("edHealingRange", "Range:", f.fCurrentHealing_Range, 0, 10000, 1, 50);
 }
 
-void TToolController::buildCloneCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildCloneCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbCloneShape", "Shape:", kShapes, f.fCurrentCloneShape);
     b.sizePair(
@@ -326,8 +325,8 @@ void TToolController::buildCloneCard(QWidget* card) {
     b.button("btnFinish3", "Finish", [this] { btnFinish3Click(); })->setEnabled(false);
 }
 
-void TToolController::buildFillCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildFillCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.list(
         "cmbFillType", "Type:", { "Color Fill", "Alpha Fill" }, f.fCurrentFillMode, true, [this] {
@@ -344,8 +343,8 @@ void TToolController::buildFillCard(QWidget* card) {
     finish(sub->widget(1));
 }
 
-void TToolController::buildColorPickerCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildColorPickerCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.color("btnColorPickerColor", "Color:", f.fCurrentBrushColor);
     auto* replace = new QCheckBox(card);

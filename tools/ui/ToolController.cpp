@@ -49,7 +49,7 @@ constexpr int kPanelWidth = 260;
 // Arrow keys on the view nudge the selected layers whatever the tool.
 class NudgeKeys : public QObject {
 public:
-    NudgeKeys(QObject* view, TToolController& tools)
+    NudgeKeys(QObject* view, ToolController& tools)
         : QObject(view)
         , m_tools(tools) { }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -58,12 +58,12 @@ public:
     }
 
 private:
-    TToolController& m_tools;
+    ToolController& m_tools;
 };
 
 } // namespace
 
-TToolController::TToolController(QMainWindow& window, ToolContext context)
+ToolController::ToolController(QMainWindow& window, ToolContext context)
     : QObject(&window)
     , m_ctx(std::move(context))
     , m_library(
@@ -88,7 +88,7 @@ TToolController::TToolController(QMainWindow& window, ToolContext context)
         return tcolorOf({ std::uint8_t(picked->red()), std::uint8_t(picked->green()),
             std::uint8_t(picked->blue()), 255 });
     };
-    m_geometryTools = std::make_unique<TGeometryTools>(this, m_ctx, *m_host, m_bindings);
+    m_geometryTools = std::make_unique<GeometryTools>(this, m_ctx, *m_host, m_bindings);
     buildButtons();
     buildPanel(window);
     translate();
@@ -96,13 +96,13 @@ TToolController::TToolController(QMainWindow& window, ToolContext context)
     UpdateTabsOfPageControlLeftTop(m_cardOf[0]);
 }
 
-TToolController::~TToolController() = default;
+ToolController::~ToolController() = default;
 
-QWidget* TToolController::control(const char* name) const {
+QWidget* ToolController::control(const char* name) const {
     return panSettings->findChild<QWidget*>(QString::fromUtf8(name));
 }
 
-void TToolController::buildButtons() {
+void ToolController::buildButtons() {
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     for (const ToolInfo& t : toolTable()) {
@@ -119,7 +119,7 @@ void TToolController::buildButtons() {
     }
 }
 
-void TToolController::buildPanel(QMainWindow& window) {
+void ToolController::buildPanel(QMainWindow& window) {
     m_dock = new QDockWidget(&window);
     m_dock->setObjectName("dockSettings");
     m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -155,7 +155,7 @@ void TToolController::buildPanel(QMainWindow& window) {
     window.resizeDocks({ m_dock }, { kPanelWidth }, Qt::Horizontal);
 }
 
-void TToolController::translate() {
+void ToolController::translate() {
     const bool skip = std::exchange(m_ctx.SkipChangeEvent, true);
     for (const ToolInfo& t : toolTable()) {
         QToolButton* b = m_buttons[std::size_t(t.tool)];
@@ -167,13 +167,13 @@ void TToolController::translate() {
     UpdateTabsOfPageControlLeftTop(m_cards->currentWidget());
 }
 
-void TToolController::UpdateTabsOfPageControlLeftTop(QWidget* card) {
+void ToolController::UpdateTabsOfPageControlLeftTop(QWidget* card) {
     if (!card) return;
     m_cards->setCurrentWidget(card);
     Panel13->setText("  " + Translate(card->property("caption").toString()));
 }
 
-void TToolController::btnToolClick(Tool tool) {
+void ToolController::btnToolClick(Tool tool) {
     QWidget* card = m_cardOf[std::size_t(tool)];
     if (tool != Tool::Text) endTextEditor();
     m_ctx.SkipChangeEvent = true;
@@ -188,7 +188,7 @@ void TToolController::btnToolClick(Tool tool) {
     UpdateTabsOfPageControlLeftTop(card);
 }
 
-void TToolController::readPositionCard() {
+void ToolController::readPositionCard() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     ie::LayerOptions& o = v->imageView()->layerOptions();
@@ -203,7 +203,7 @@ void TToolController::readPositionCard() {
     qobject_cast<QLineEdit*>(control("EdCellSize"))->setText(QString::number(m_cellSize));
 }
 
-void TToolController::pcControlsChange(int index) {
+void ToolController::pcControlsChange(int index) {
     if (m_ctx.SkipChangeEvent) return;
     QWidget* card = m_cards->widget(index);
     for (Tool tool : cardSearchOrder())
@@ -211,7 +211,7 @@ void TToolController::pcControlsChange(int index) {
             return btnToolClick(tool);
 }
 
-void TToolController::followActiveView() {
+void ToolController::followActiveView() {
     project::VariantView* view = m_ctx.tabs.ActiveImageEnView();
     QObject* shown = view ? static_cast<QObject*>(view->imageView()) : nullptr;
     if (shown == m_configured.data()) return;
@@ -219,7 +219,7 @@ void TToolController::followActiveView() {
     if (view) btnToolClick(Tool::Cursor);
 }
 
-void TToolController::applyActiveTool() {
+void ToolController::applyActiveTool() {
     if (m_ctx.SkipChangeEvent) return;
     if (project::VariantView* view = m_ctx.tabs.ActiveImageEnView()) {
         m_configured = view->imageView();
@@ -227,10 +227,10 @@ void TToolController::applyActiveTool() {
     }
 }
 
-void TToolController::configureView(Tool tool, project::VariantView& variant) {
+void ToolController::configureView(Tool tool, project::VariantView& variant) {
     ie::ImageView* view = variant.imageView();
     ie::Document& doc = variant.document();
-    app::TOptionFields& f = m_ctx.fields;
+    app::OptionFields& f = m_ctx.fields;
     watch(view);
     view->setToolTip({});
     const auto paint = [view](QString name, ie::PainterFactory factory) {
@@ -326,7 +326,7 @@ void TToolController::configureView(Tool tool, project::VariantView& variant) {
     }
 }
 
-void TToolController::watch(ie::ImageView* view) {
+void ToolController::watch(ie::ImageView* view) {
     if (view->property("toolsWatch").toBool()) return;
     view->setProperty("toolsWatch", true);
     connect(view, &ie::ImageView::userInteraction, this,
@@ -341,7 +341,7 @@ void TToolController::watch(ie::ImageView* view) {
     view->installEventFilter(new NudgeKeys(view, *this));
 }
 
-void TToolController::ImageEnUserInteraction(ie::UserInteractionEvent event, int info) {
+void ToolController::ImageEnUserInteraction(ie::UserInteractionEvent event, int info) {
     switch (event) {
     case ie::UserInteractionEvent::CloneStart:
     case ie::UserInteractionEvent::CloneCanceled:
@@ -360,7 +360,7 @@ void TToolController::ImageEnUserInteraction(ie::UserInteractionEvent event, int
     }
 }
 
-bool TToolController::FormKeyDown(int key) {
+bool ToolController::FormKeyDown(int key) {
     double dx = 0, dy = 0;
     if (!ie::arrowKeyStep(key, dx, dy)) return false;
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
@@ -369,7 +369,7 @@ bool TToolController::FormKeyDown(int key) {
     return true;
 }
 
-void TToolController::btnFinish3Click() {
+void ToolController::btnFinish3Click() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     if (auto* clone = dynamic_cast<ie::CloneInteraction*>(v->imageView()->interaction()))
@@ -378,7 +378,7 @@ void TToolController::btnFinish3Click() {
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
 }
 
-void TToolController::btnReplaceColorOKClick() {
+void ToolController::btnReplaceColorOKClick() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     auto* layer = dynamic_cast<ie::ImageLayer*>(v->document().layers().current());
@@ -395,7 +395,7 @@ void TToolController::btnReplaceColorOKClick() {
     v->imageView()->update();
 }
 
-void TToolController::btnBrushAlongThePathClick() {
+void ToolController::btnBrushAlongThePathClick() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     btnToolClick(Tool::Brush);
@@ -409,7 +409,7 @@ void TToolController::btnBrushAlongThePathClick() {
     v->imageView()->update();
 }
 
-void TToolController::cmbZoomChange(int ItemIndex) {
+void ToolController::cmbZoomChange(int ItemIndex) {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (m_ctx.SkipChangeEvent || !v || m_active != Tool::Zoom) return;
     if (ItemIndex == 1)
@@ -418,7 +418,7 @@ void TToolController::cmbZoomChange(int ItemIndex) {
         v->imageView()->setInteraction(std::make_unique<ie::ZoomInteraction>());
 }
 
-QImage TToolController::tipPreview() const {
+QImage ToolController::tipPreview() const {
     ie::proc::BrushSettings s;
     switch (m_active) {
     case Tool::Brush:

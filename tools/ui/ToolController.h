@@ -29,21 +29,21 @@ enum class UserInteractionEvent;
 } // namespace ie
 
 namespace vst::project {
-class TEditorTabs;
+class EditorTabs;
 class VariantView;
 } // namespace vst::project
 
 namespace vst::tools {
 
 class TFormTrackBar;
-class TGeometryTools;
+class GeometryTools;
 class TFormToolSizeAdjustment;
 class TFormToolAngleAdjustment;
 
 /// What the tools use of the main window.
 struct ToolContext {
-    project::TEditorTabs& tabs;
-    app::TOptionFields& fields;
+    project::EditorTabs& tabs;
+    app::OptionFields& fields;
     bool& SkipChangeEvent;
     QString samplesFolder;
     /// Places a tool button in the tool bar (PanelTop), after those placed before.
@@ -58,10 +58,10 @@ struct ToolContext {
 
 /// Owns the 21 tool buttons, the settings panel `panSettings` with the cards of `pcControls`, and
 /// the slider pop-ups. The active tool is the pressed button.
-class TToolController : public QObject {
+class ToolController : public QObject {
 public:
-    TToolController(QMainWindow& window, ToolContext context);
-    ~TToolController() override;
+    ToolController(QMainWindow& window, ToolContext context);
+    ~ToolController() override;
 
     /// The btn...ToolClick handlers: presses the tool's button, fills its card from the fields,
     /// configures the active view and shows the card.
@@ -114,7 +114,7 @@ public:
     /// Records the merged properties step before a card edit changes layers.
     std::function<void()> AddPropsEditedRecordToHistory;
     /// The crop, warp, horizon and measure tools.
-    TGeometryTools& geometryTools() { return *m_geometryTools; }
+    GeometryTools& geometryTools() { return *m_geometryTools; }
     /// Asks for a colour (tests script it).
     std::function<std::optional<app::TColor>(app::TColor)> pickColor;
 
@@ -151,7 +151,7 @@ private:
     void buildPathCard(QWidget* card);
     QCheckBox* cardCheck(CardBuilder& b, QWidget* card, const char* name, const char* text,
         bool& field, std::function<void()> onValue);
-    QWidget* styleButtons(CardBuilder& b, QWidget* card, const char* prefix, app::TFontStyle& field,
+    QWidget* styleButtons(CardBuilder& b, QWidget* card, const char* prefix, app::FontStyle& field,
         std::function<void()> onValue);
     void effectsButton(CardBuilder& b, const char* name);
     void triggerAction(const QString& name);
@@ -181,7 +181,7 @@ private:
     BrushLibrary m_library;
     CardBindings m_bindings;
     std::unique_ptr<CardHost> m_host;
-    std::unique_ptr<TGeometryTools> m_geometryTools;
+    std::unique_ptr<GeometryTools> m_geometryTools;
     TFormTrackBar* m_trackBar = nullptr;
     TFormToolSizeAdjustment* m_sizePopup = nullptr;
     TFormToolAngleAdjustment* m_anglePopup = nullptr;

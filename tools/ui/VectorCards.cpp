@@ -51,7 +51,7 @@ void finishCard(QWidget* card) {
 
 } // namespace
 
-QCheckBox* TToolController::cardCheck(CardBuilder& b, QWidget* card, const char* name,
+QCheckBox* ToolController::cardCheck(CardBuilder& b, QWidget* card, const char* name,
     const char* text, bool& field, std::function<void()> onValue) {
     auto* box = new QCheckBox(card);
     box->setObjectName(name);
@@ -70,15 +70,15 @@ QCheckBox* TToolController::cardCheck(CardBuilder& b, QWidget* card, const char*
     return box;
 }
 
-QWidget* TToolController::styleButtons(CardBuilder& b, QWidget* card, const char* prefix,
-    app::TFontStyle& field, std::function<void()> onValue) {
+QWidget* ToolController::styleButtons(CardBuilder& b, QWidget* card, const char* prefix,
+    app::FontStyle& field, std::function<void()> onValue) {
     auto* row = new QWidget(card);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    const std::tuple<const char*, const char*, bool app::TFontStyle::*> parts[] = {
-        { "Bold", "B", &app::TFontStyle::bold },
-        { "Italic", "I", &app::TFontStyle::italic },
-        { "Underline", "U", &app::TFontStyle::underline },
+    const std::tuple<const char*, const char*, bool app::FontStyle::*> parts[] = {
+        { "Bold", "B", &app::FontStyle::bold },
+        { "Italic", "I", &app::FontStyle::italic },
+        { "Underline", "U", &app::FontStyle::underline },
     };
     for (const auto& [name, letter, bit] : parts) {
         auto* button = new QToolButton(row);
@@ -100,15 +100,15 @@ QWidget* TToolController::styleButtons(CardBuilder& b, QWidget* card, const char
     return row;
 }
 
-void TToolController::effectsButton(CardBuilder& b, const char* name) {
+void ToolController::effectsButton(CardBuilder& b, const char* name) {
     b.button(name, "Effects...", [this] { triggerAction("ActionEffects"); });
 }
 
-void TToolController::triggerAction(const QString& name) {
+void ToolController::triggerAction(const QString& name) {
     if (auto* a = m_cards->window()->findChild<QAction*>(name); a && a->isEnabled()) a->trigger();
 }
 
-void TToolController::applyCardEdit(Tool tool, const std::function<void(ie::Layer&)>& change) {
+void ToolController::applyCardEdit(Tool tool, const std::function<void(ie::Layer&)>& change) {
     if (m_ctx.SkipChangeEvent || m_active != tool) return;
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
@@ -122,8 +122,8 @@ void TToolController::applyCardEdit(Tool tool, const std::function<void(ie::Laye
     v->imageView()->update();
 }
 
-void TToolController::buildTextCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildTextCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     QStringList fonts = QFontDatabase::families();
     // The stored names stay choosable where that font is missing: Qt draws them with its
@@ -143,58 +143,58 @@ void TToolController::buildTextCard(QWidget* card) {
         };
         QComboBox* font = h.names("cmbFontName", "Font: ", fonts, f.fCurrentText_HeaderFontName);
         connect(font, &QComboBox::currentIndexChanged, this, [headline] {
-            headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+            headline([](ie::TextLayer& t, const app::OptionFields& f) {
                 t.font.name = f.fCurrentText_HeaderFontName;
             });
         });
         h.numeric(
             "edtFontSize", "Size:", f.fCurrentText_HeaderFontSize, 1, 1000, 1, 200, [headline] {
-                headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+                headline([](ie::TextLayer& t, const app::OptionFields& f) {
                     t.font.height = -f.fCurrentText_HeaderFontSize;
                 });
             });
         styleButtons(h, head, "btnHeadline", f.fCurrentText_HeaderFontStyle, [this, headline] {
-            headline([](ie::TextLayer& t, const app::TOptionFields& f) {
-                const app::TFontStyle& s = f.fCurrentText_HeaderFontStyle;
+            headline([](ie::TextLayer& t, const app::OptionFields& f) {
+                const app::FontStyle& s = f.fCurrentText_HeaderFontStyle;
                 t.font.style = std::uint8_t((s.bold ? ie::kFontBold : 0)
                     | (s.italic ? ie::kFontItalic : 0) | (s.underline ? ie::kFontUnderline : 0));
             });
         });
         cardCheck(h, head, "chTextFill", "Fill with:", f.fCurrentText_HeaderFontFilledByColor,
             [headline] {
-                headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+                headline([](ie::TextLayer& t, const app::OptionFields& f) {
                     const int a = f.fCurrentText_HeaderFontFilledByColor ? 255 : 0;
                     t.textFillTransparency1 = t.textFillTransparency2 = a;
                 });
             });
         h.color("btnTextColor1", "Color:", f.fCurrentText_HeaderFontColor1, [this, headline] {
-            headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+            headline([](ie::TextLayer& t, const app::OptionFields& f) {
                 t.font.color = colorOf(f.fCurrentText_HeaderFontColor1);
             });
             updateVectorCardStates();
         });
         h.list("cmbTextGradient", "Gradient:", gradientNames(), f.fCurrentText_HeaderFontGradient,
             true, [this, headline] {
-                headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+                headline([](ie::TextLayer& t, const app::OptionFields& f) {
                     t.textFillGradient = ie::GradientKind(f.fCurrentText_HeaderFontGradient);
                 });
                 updateVectorCardStates();
             });
         h.color("btnTextColor2", "End Color:", f.fCurrentText_HeaderFontColor2, [this, headline] {
-            headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+            headline([](ie::TextLayer& t, const app::OptionFields& f) {
                 t.textFillColor2 = colorOf(f.fCurrentText_HeaderFontColor2);
             });
             updateVectorCardStates();
         });
         h.numeric("edtTextBorderWidth", "Border Width: ", f.fCurrentText_HeaderFontBorder, 0, 1000,
             0, 50, [headline] {
-                headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+                headline([](ie::TextLayer& t, const app::OptionFields& f) {
                     t.textBorderWidth = f.fCurrentText_HeaderFontBorder;
                 });
             });
         h.color("btnTextBorderColor", "Border Color:", f.fCurrentText_HeaderFontBorderColor,
             [headline] {
-                headline([](ie::TextLayer& t, const app::TOptionFields& f) {
+                headline([](ie::TextLayer& t, const app::OptionFields& f) {
                     t.textBorderColor = colorOf(f.fCurrentText_HeaderFontBorderColor);
                 });
             });
@@ -225,9 +225,9 @@ void TToolController::buildTextCard(QWidget* card) {
     effectsButton(b, "btnTextEffects");
 }
 
-void TToolController::formattedEdit() {
+void ToolController::formattedEdit() {
     if (m_ctx.SkipChangeEvent) return;
-    const app::TOptionFields& f = m_ctx.fields;
+    const app::OptionFields& f = m_ctx.fields;
     QTextEdit* rich = m_textEditor && m_textEditor->isRich() ? m_textEditor->widget() : nullptr;
     if (rich) {
         // The open editor's selection takes the card's values.
@@ -268,8 +268,8 @@ void TToolController::formattedEdit() {
     });
 }
 
-void TToolController::buildShapeCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildShapeCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     auto* shapes = b.list("cmbShape", "Shape: ", {}, f.fCurrentShape, false, [this] {
         applyCardEdit(Tool::Shape, [this](ie::Layer& l) {
@@ -318,60 +318,60 @@ void TToolController::buildShapeCard(QWidget* card) {
     effectsButton(b, "btnShapeEffects");
 }
 
-void TToolController::buildLineCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildLineCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     const auto line = [this](auto set) {
         applyCardEdit(Tool::Line,
             [this, set](ie::Layer& l) { set(static_cast<ie::LineLayer&>(l), m_ctx.fields); });
     };
     b.numeric("edtLineWidth", "Width:", f.fCurrentLineWidth, 1, 10000, 1, 100, [line] {
-        line([](ie::LineLayer& l, const app::TOptionFields& f) {
+        line([](ie::LineLayer& l, const app::OptionFields& f) {
             l.lineWidth = f.fCurrentLineWidth;
         });
     });
     b.color("btnLineColor", "Color:", f.fCurrentLineColor, [line] {
-        line([](ie::LineLayer& l, const app::TOptionFields& f) {
+        line([](ie::LineLayer& l, const app::OptionFields& f) {
             l.lineColor = l.lineFillColor = colorOf(f.fCurrentLineColor);
         });
     });
     fillLineStyleList(
         b.list("cmbLineStyle", "Line Style: ", {}, f.fCurrentLineStyle, false, [line] {
-            line([](ie::LineLayer& l, const app::TOptionFields& f) {
+            line([](ie::LineLayer& l, const app::OptionFields& f) {
                 l.lineStyle = ie::LineStyle(f.fCurrentLineStyle);
             });
         }));
     fillLineEndList(b.list("cmbLineStart", "Start:", {}, f.fCurrentLineStartShape, false,
                         [line] {
-                            line([](ie::LineLayer& l, const app::TOptionFields& f) {
+                            line([](ie::LineLayer& l, const app::OptionFields& f) {
                                 l.startShape = ie::LineEnd(f.fCurrentLineStartShape);
                             });
                         }),
         true);
     fillLineEndList(b.list("cmbLineEnd", "End:", {}, f.fCurrentLineEndShape, false,
                         [line] {
-                            line([](ie::LineLayer& l, const app::TOptionFields& f) {
+                            line([](ie::LineLayer& l, const app::OptionFields& f) {
                                 l.endShape = ie::LineEnd(f.fCurrentLineEndShape);
                             });
                         }),
         false);
     b.numeric(
         "edtLineShapeSize", "Size of shape:", f.fCurrentLineShapeSize, 1, 1000, 1, 1000, [line] {
-            line([](ie::LineLayer& l, const app::TOptionFields& f) {
+            line([](ie::LineLayer& l, const app::OptionFields& f) {
                 l.endShapeSize = f.fCurrentLineShapeSize;
             });
         });
     b.numeric("edtLineCurve", "Curve (-1000 .. 1000):", f.fCurrentLineCurveSize, -1000, 1000, -100,
         100, [line] {
-            line([](ie::LineLayer& l, const app::TOptionFields& f) {
+            line([](ie::LineLayer& l, const app::OptionFields& f) {
                 l.curve = curveOfCardValue(f.fCurrentLineCurveSize);
             });
         });
     effectsButton(b, "btnLineEffects");
 }
 
-void TToolController::buildPolylineCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildPolylineCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     b.list("cmbPolylineType", "Input:", { "Click for new point", "Freehand drawing" },
         f.fCurrentPolylineInputMethod);
@@ -381,50 +381,50 @@ void TToolController::buildPolylineCard(QWidget* card) {
             [this, set](ie::Layer& l) { set(static_cast<ie::PolylineLayer&>(l), m_ctx.fields); });
     };
     cardCheck(b, card, "chPolylineClosed", "Closed", f.fCurrentPolylineClosed, [poly] {
-        poly([](ie::PolylineLayer& p, const app::TOptionFields& f) {
+        poly([](ie::PolylineLayer& p, const app::OptionFields& f) {
             p.closed = f.fCurrentPolylineClosed;
         });
     });
     cardCheck(b, card, "chPolylineFill", "Fill", f.fCurrentPolylineFilledByColor, [poly] {
-        poly([](ie::PolylineLayer& p, const app::TOptionFields& f) {
+        poly([](ie::PolylineLayer& p, const app::OptionFields& f) {
             p.fillOpacity = f.fCurrentPolylineFilledByColor ? 1 : 0;
         });
     });
     b.color("btnPolylineColor1", "Color:", f.fCurrentPolylineColor1, [this, poly] {
-        poly([](ie::PolylineLayer& p, const app::TOptionFields& f) {
+        poly([](ie::PolylineLayer& p, const app::OptionFields& f) {
             p.fillColor = colorOf(f.fCurrentPolylineColor1);
         });
         updateVectorCardStates();
     });
     b.list("cmbPolylineGradient", "Gradient:", gradientNames(), f.fCurrentPolylineGradient, true,
         [this, poly] {
-            poly([](ie::PolylineLayer& p, const app::TOptionFields& f) {
+            poly([](ie::PolylineLayer& p, const app::OptionFields& f) {
                 p.fillGradient = ie::GradientKind(f.fCurrentPolylineGradient);
             });
             updateVectorCardStates();
         });
     b.color("btnPolylineColor2", "End Color:", f.fCurrentPolylineColor2, [this, poly] {
-        poly([](ie::PolylineLayer& p, const app::TOptionFields& f) {
+        poly([](ie::PolylineLayer& p, const app::OptionFields& f) {
             p.fillColor2 = colorOf(f.fCurrentPolylineColor2);
         });
         updateVectorCardStates();
     });
     b.numeric("edtPolylineBorderWidth", "Border width: ", f.fCurrentPolylineBorderWidth, 0, 10000,
         0, 100, [poly] {
-            poly([](ie::PolylineLayer& p, const app::TOptionFields& f) {
+            poly([](ie::PolylineLayer& p, const app::OptionFields& f) {
                 p.borderWidth = f.fCurrentPolylineBorderWidth;
             });
         });
     b.color("btnPolylineBorderColor", "Border Color:", f.fCurrentPolylineBorderColor, [poly] {
-        poly([](ie::PolylineLayer& p, const app::TOptionFields& f) {
+        poly([](ie::PolylineLayer& p, const app::OptionFields& f) {
             p.borderColor = colorOf(f.fCurrentPolylineBorderColor);
         });
     });
     effectsButton(b, "btnPolylineEffects");
 }
 
-void TToolController::buildPathCard(QWidget* card) {
-    app::TOptionFields& f = m_ctx.fields;
+void ToolController::buildPathCard(QWidget* card) {
+    app::OptionFields& f = m_ctx.fields;
     CardBuilder b(card, *m_host, m_bindings);
     cardCheck(b, card, "chPathClosed", "Closed", f.fCurrentPathClosed, [this] {
         applyCardEdit(Tool::Path, [this](ie::Layer& l) {
@@ -432,19 +432,19 @@ void TToolController::buildPathCard(QWidget* card) {
         });
     });
     for (auto [name, text, handler] :
-        { std::tuple<const char*, const char*, void (TToolController::*)()> {
-              "btnFinish2", "Finish", &TToolController::btnFinish1Click },
+        { std::tuple<const char*, const char*, void (ToolController::*)()> {
+              "btnFinish2", "Finish", &ToolController::btnFinish1Click },
             { "btnSelectionfromPath", "Selection from Path",
-                &TToolController::btnSelectionfromPathClick },
+                &ToolController::btnSelectionfromPathClick },
             { "btnPolylinefromPath", "Polyline from Path",
-                &TToolController::btnPolylinefromPathClick },
+                &ToolController::btnPolylinefromPathClick },
             { "btnBrushAlongThePath", "Brush Along the Path",
-                &TToolController::btnBrushAlongThePathClick } })
+                &ToolController::btnBrushAlongThePathClick } })
         b.button(name, text, [this, handler] { (this->*handler)(); })->setFocusPolicy(Qt::NoFocus);
 }
 
-void TToolController::updateVectorCardStates() {
-    const app::TOptionFields& f = m_ctx.fields;
+void ToolController::updateVectorCardStates() {
+    const app::OptionFields& f = m_ctx.fields;
     const auto enable = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* n : names)
             if (QWidget* w = control(n)) {
@@ -478,8 +478,8 @@ void TToolController::updateVectorCardStates() {
         edit->setText(m_textEditor ? Translate("End Editing") : Translate("Edit") + "...");
 }
 
-void TToolController::paintGradientLists() {
-    const app::TOptionFields& f = m_ctx.fields;
+void ToolController::paintGradientLists() {
+    const app::OptionFields& f = m_ctx.fields;
     const std::tuple<const char*, app::TColor, app::TColor> lists[] = {
         { "cmbTextGradient", f.fCurrentText_HeaderFontColor1, f.fCurrentText_HeaderFontColor2 },
         { "cmbShapeGradient", f.fCurrentShapeFillColor1, f.fCurrentShapeFillColor2 },
@@ -489,7 +489,7 @@ void TToolController::paintGradientLists() {
         if (auto* combo = qobject_cast<QComboBox*>(control(name))) paintGradientList(combo, c1, c2);
 }
 
-std::unique_ptr<ie::Layer> TToolController::newVectorLayer(Tool tool) const {
+std::unique_ptr<ie::Layer> ToolController::newVectorLayer(Tool tool) const {
     std::unique_ptr<ie::Layer> layer;
     switch (tool) {
     case Tool::Text:
@@ -508,9 +508,9 @@ std::unique_ptr<ie::Layer> TToolController::newVectorLayer(Tool tool) const {
     return layer;
 }
 
-void TToolController::configureVector(Tool tool, ie::ImageView& view) {
+void ToolController::configureVector(Tool tool, ie::ImageView& view) {
     using Mode = ie::VectorLayerInteraction::Mode;
-    const app::TOptionFields& f = m_ctx.fields;
+    const app::OptionFields& f = m_ctx.fields;
     Mode mode = Mode::Box;
     ie::LayerKind kind = ie::LayerKind::Polyline;
     QString name;
@@ -573,14 +573,14 @@ void TToolController::configureVector(Tool tool, ie::ImageView& view) {
     updateVectorCardStates();
 }
 
-bool TToolController::isCurrentLayerAPath() const {
+bool ToolController::isCurrentLayerAPath() const {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return false;
     const auto* p = dynamic_cast<const ie::PolylineLayer*>(v->document().layers().current());
     return p && p->isPath;
 }
 
-void TToolController::layerMade(Tool tool, ie::ImageView& view, int index) {
+void ToolController::layerMade(Tool tool, ie::ImageView& view, int index) {
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
     if (tool == Tool::Text) startTextEditor(view, index);
     if (tool == Tool::Path)
@@ -590,13 +590,13 @@ void TToolController::layerMade(Tool tool, ie::ImageView& view, int index) {
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
 }
 
-void TToolController::readVectorFields(Tool tool) {
+void ToolController::readVectorFields(Tool tool) {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (v && isVectorTool(tool))
         readSelectedLayerIntoFields(v->document().layers(), tool, m_ctx.fields);
 }
 
-void TToolController::btnFinish1Click() {
+void ToolController::btnFinish1Click() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     if (auto* i = dynamic_cast<ie::VectorLayerInteraction*>(v->imageView()->interaction()))
@@ -605,7 +605,7 @@ void TToolController::btnFinish1Click() {
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
 }
 
-void TToolController::btnPolylinefromPathClick() {
+void ToolController::btnPolylinefromPathClick() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     if (polylinesFromPaths(v->document(), m_ctx.fields).empty()) return;
@@ -614,7 +614,7 @@ void TToolController::btnPolylinefromPathClick() {
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
 }
 
-void TToolController::btnSelectionfromPathClick() {
+void ToolController::btnSelectionfromPathClick() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;
     if (!selectionFromPaths(v->document())) return;
@@ -623,7 +623,7 @@ void TToolController::btnSelectionfromPathClick() {
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
 }
 
-void TToolController::ActionLayerConvertToPolylineExecute() {
+void ToolController::ActionLayerConvertToPolylineExecute() {
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v || !convertSelectedToPolylines(v->document(), m_ctx.fields)) return;
     v->imageView()->update();
@@ -631,13 +631,13 @@ void TToolController::ActionLayerConvertToPolylineExecute() {
     if (m_ctx.UpdateHistoryList) m_ctx.UpdateHistoryList();
 }
 
-void TToolController::startTextEditor(ie::ImageView& view, int index) {
+void ToolController::startTextEditor(ie::ImageView& view, int index) {
     endTextEditor();
     m_textEditor = std::make_unique<ie::TextLayerEditor>(view, index);
     ImageEnActivateTextEditor();
 }
 
-bool TToolController::endTextEditor() {
+bool ToolController::endTextEditor() {
     if (!m_textEditor) return false;
     std::unique_ptr<ie::TextLayerEditor> editor = std::move(m_textEditor);
     editor->close();
@@ -646,7 +646,7 @@ bool TToolController::endTextEditor() {
     return true;
 }
 
-void TToolController::ImageEnActivateTextEditor() {
+void ToolController::ImageEnActivateTextEditor() {
     if (m_textEditor->isRich()) {
         QTextEdit* rich = m_textEditor->widget();
         connect(rich, &QTextEdit::cursorPositionChanged, this,
@@ -656,16 +656,16 @@ void TToolController::ImageEnActivateTextEditor() {
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
 }
 
-void TToolController::ImageEnDeactivateTextEditor(bool) {
+void ToolController::ImageEnDeactivateTextEditor(bool) {
     updateVectorCardStates();
     if (m_ctx.UpdateButtonStatus) m_ctx.UpdateButtonStatus();
 }
 
-void TToolController::RichEditorTextValuesToCurrentFormattedTextValues() {
+void ToolController::RichEditorTextValuesToCurrentFormattedTextValues() {
     if (!m_textEditor || !m_textEditor->isRich()) return;
     QTextEdit* rich = m_textEditor->widget();
     const QTextCharFormat c = rich->currentCharFormat();
-    app::TOptionFields& f = m_ctx.fields;
+    app::OptionFields& f = m_ctx.fields;
     if (!c.fontFamilies().toStringList().isEmpty())
         f.fCurrentText_FormattedFontName = c.fontFamilies().toStringList().first();
     if (c.fontPointSize() > 0)
@@ -690,7 +690,7 @@ void TToolController::RichEditorTextValuesToCurrentFormattedTextValues() {
     m_ctx.SkipChangeEvent = skip;
 }
 
-void TToolController::btnEditTextClick() {
+void ToolController::btnEditTextClick() {
     if (endTextEditor()) return;
     project::VariantView* v = m_ctx.tabs.ActiveImageEnView();
     if (!v) return;

@@ -1,11 +1,11 @@
-#include "../../imaging/Convert.h"
-#include "../ImageIO.h"
-#include "ByteReader.h"
-#include "ByteWriter.h"
-#include "Codecs.h"
-#include "Dib.h"
-#include "RowCodecs.h"
-#include "SourceBytes.h"
+#include "imaging/Convert.h"
+#include "io/ImageIO.h"
+#include "io/codecs/ByteReader.h"
+#include "io/codecs/ByteWriter.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/Dib.h"
+#include "io/codecs/RowCodecs.h"
+#include "io/codecs/SourceBytes.h"
 
 #include <cstring>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "../CodecRegistry.h"
-#include "Codecs.h"
+#include "io/CodecRegistry.h"
+#include "io/codecs/Codecs.h"
 
 namespace ie::io {
 

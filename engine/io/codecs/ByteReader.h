@@ -1,7 +1,7 @@
 // Bounds-checked reading of a file held in memory, for the codecs that parse formats by hand.
 #pragma once
 
-#include "../../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <cstdint>
 #include <cstring>

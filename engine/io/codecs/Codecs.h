@@ -1,7 +1,7 @@
 // Factories of the built-in codecs, one per file format family.
 #pragma once
 
-#include "../Codec.h"
+#include "io/Codec.h"
 
 #include <memory>
 

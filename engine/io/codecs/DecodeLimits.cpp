@@ -1,7 +1,7 @@
-#include "DecodeLimits.h"
+#include "io/codecs/DecodeLimits.h"
 
-#include "../../imaging/Error.h"
-#include "../../imaging/Plane.h"
+#include "imaging/Error.h"
+#include "imaging/Plane.h"
 
 #include <atomic>
 #include <string>

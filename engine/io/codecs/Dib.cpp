@@ -1,7 +1,7 @@
-#include "Dib.h"
+#include "io/codecs/Dib.h"
 
-#include "../../imaging/Parallel.h"
-#include "RowCodecs.h"
+#include "imaging/Parallel.h"
+#include "io/codecs/RowCodecs.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Device-independent bitmaps: the pixel part of BMP files and of the bitmaps inside icons.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "ByteReader.h"
-#include "ByteWriter.h"
+#include "imaging/Bitmap.h"
+#include "io/codecs/ByteReader.h"
+#include "io/codecs/ByteWriter.h"
 
 #include <cstdint>
 #include <vector>

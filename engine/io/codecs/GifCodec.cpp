@@ -1,9 +1,9 @@
-#include "../../imaging/BitmapOps.h"
-#include "../../imaging/Error.h"
-#include "Codecs.h"
-#include "DecodeLimits.h"
-#include "GifFrames.h"
-#include "SourceCursor.h"
+#include "imaging/BitmapOps.h"
+#include "imaging/Error.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/DecodeLimits.h"
+#include "io/codecs/GifFrames.h"
+#include "io/codecs/SourceCursor.h"
 
 #include <gif_lib.h>
 

@@ -1,9 +1,9 @@
 // Writing GIF files of one image or of several animation frames.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "../ByteSink.h"
-#include "../FormatParams.h"
+#include "imaging/Bitmap.h"
+#include "io/ByteSink.h"
+#include "io/FormatParams.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "../../imaging/Convert.h"
-#include "../../imaging/Error.h"
-#include "../AtomicFile.h"
-#include "GifFrames.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "io/AtomicFile.h"
+#include "io/codecs/GifFrames.h"
 
 #include <gif_lib.h>
 

@@ -1,11 +1,11 @@
 // HEIF and AVIF reading through libheif: the top-level images are the pages.
-#include "Codecs.h"
-#include "DecodeLimits.h"
-#include "SampleRows.h"
-#include "SourceBytes.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/DecodeLimits.h"
+#include "io/codecs/SampleRows.h"
+#include "io/codecs/SourceBytes.h"
 
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
 
 #include <libheif/heif.h>
 

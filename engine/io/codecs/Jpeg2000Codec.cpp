@@ -1,13 +1,13 @@
 // JPEG 2000 through OpenJPEG: .jp2 files and raw .j2k codestreams, lossless or at a ratio.
-#include "Codecs.h"
-#include "DecodeLimits.h"
-#include "SampleRows.h"
-#include "SinkCursor.h"
-#include "SourceCursor.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/DecodeLimits.h"
+#include "io/codecs/SampleRows.h"
+#include "io/codecs/SinkCursor.h"
+#include "io/codecs/SourceCursor.h"
 
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
-#include "../ImageIO.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/ImageIO.h"
 
 #include <openjpeg.h>
 

@@ -1,12 +1,12 @@
 // JPEG through libjpeg(-turbo): rows go straight between the bitmap's strips and the library,
 // and EXIF, XMP, IPTC and ICC travel in the APP segments written here.
-#include "../../imaging/Convert.h"
-#include "../../imaging/Error.h"
-#include "../FormatParamTable.h"
-#include "Codecs.h"
-#include "DecodeLimits.h"
-#include "MetadataBlocks.h"
-#include "SourceBytes.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "io/FormatParamTable.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/DecodeLimits.h"
+#include "io/codecs/MetadataBlocks.h"
+#include "io/codecs/SourceBytes.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "LabColor.h"
+#include "io/codecs/LabColor.h"
 
 #include <algorithm>
 #include <cmath>

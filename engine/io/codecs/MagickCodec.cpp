@@ -1,11 +1,11 @@
 // The fallback codec: formats without a direct codec, read and written through Magick++.
-#include "Codecs.h"
-#include "SampleRows.h"
-#include "SourceBytes.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/SampleRows.h"
+#include "io/codecs/SourceBytes.h"
 
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
-#include "../ImageIO.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/ImageIO.h"
 
 #include <Magick++.h>
 

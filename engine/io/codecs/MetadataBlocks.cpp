@@ -1,4 +1,4 @@
-#include "MetadataBlocks.h"
+#include "io/codecs/MetadataBlocks.h"
 
 #include <algorithm>
 #include <cstring>

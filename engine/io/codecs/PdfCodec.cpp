@@ -1,10 +1,10 @@
 // PDF pages rendered to images with poppler; images saved as one-page PDF documents.
-#include "Codecs.h"
-#include "PdfWriter.h"
-#include "SourceBytes.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/PdfWriter.h"
+#include "io/codecs/SourceBytes.h"
 
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
 
 #include <poppler-document.h>
 #include <poppler-global.h>

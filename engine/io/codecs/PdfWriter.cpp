@@ -1,8 +1,8 @@
-#include "PdfWriter.h"
+#include "io/codecs/PdfWriter.h"
 
-#include "../ParallelDeflate.h"
+#include "io/ParallelDeflate.h"
 
-#include "../../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // A one-page PDF that shows one image: written directly, no printing or GUI machinery needed.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "../ByteSink.h"
-#include "../FormatParams.h"
+#include "imaging/Bitmap.h"
+#include "io/ByteSink.h"
+#include "io/FormatParams.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 // PNG through libpng: every bit depth and colour type in, every pixel format out losslessly,
 // with alpha split into (and merged from) the bitmap's alpha plane, and metadata in chunks.
-#include "../../imaging/Convert.h"
-#include "../../imaging/Error.h"
-#include "../FormatParamTable.h"
-#include "../ParallelDeflate.h"
-#include "Codecs.h"
-#include "DecodeLimits.h"
-#include "MetadataBlocks.h"
-#include "PngFilter.h"
-#include "PngRows.h"
-#include "SourceCursor.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "io/FormatParamTable.h"
+#include "io/ParallelDeflate.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/DecodeLimits.h"
+#include "io/codecs/MetadataBlocks.h"
+#include "io/codecs/PngFilter.h"
+#include "io/codecs/PngRows.h"
+#include "io/codecs/SourceCursor.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "PngFilter.h"
+#include "io/codecs/PngFilter.h"
 
 #include <cstdlib>
 #include <cstring>

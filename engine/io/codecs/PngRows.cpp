@@ -1,4 +1,4 @@
-#include "PngRows.h"
+#include "io/codecs/PngRows.h"
 
 #include <png.h>
 

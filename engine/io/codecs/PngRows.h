@@ -2,7 +2,7 @@
 // planes and palettes into samples on writing, and splitting them out again on reading.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
+#include "imaging/Bitmap.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The flat PSD codec: the merged image of any PSD or PSB file, and flat files written.
-#include "Codecs.h"
-#include "PsdFormat.h"
-#include "SourceBytes.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/PsdFormat.h"
+#include "io/codecs/SourceBytes.h"
 
 #include <cstring>
 

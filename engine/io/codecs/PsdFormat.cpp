@@ -1,8 +1,8 @@
-#include "PsdFormat.h"
+#include "io/codecs/PsdFormat.h"
 
-#include "../../imaging/Convert.h"
-#include "../../imaging/Parallel.h"
-#include "../ImageIO.h"
+#include "imaging/Convert.h"
+#include "imaging/Parallel.h"
+#include "io/ImageIO.h"
 
 #include <algorithm>
 #include <cmath>

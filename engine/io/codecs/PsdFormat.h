@@ -1,10 +1,10 @@
 // The pieces of the PSD format shared by the flat codec and the layered reader and writer.
 #pragma once
 
-#include "../FormatParams.h"
-#include "ByteReader.h"
-#include "ByteWriter.h"
-#include "RowCodecs.h"
+#include "io/FormatParams.h"
+#include "io/codecs/ByteReader.h"
+#include "io/codecs/ByteWriter.h"
+#include "io/codecs/RowCodecs.h"
 
 #include <span>
 #include <string>

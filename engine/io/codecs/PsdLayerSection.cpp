@@ -1,11 +1,11 @@
-#include "PsdLayerSection.h"
+#include "io/codecs/PsdLayerSection.h"
 
-#include "../../imaging/Convert.h"
-#include "../../imaging/Parallel.h"
-#include "../AtomicFile.h"
-#include "../ImageIO.h"
-#include "PsdFormat.h"
-#include "SourceBytes.h"
+#include "imaging/Convert.h"
+#include "imaging/Parallel.h"
+#include "io/AtomicFile.h"
+#include "io/ImageIO.h"
+#include "io/codecs/PsdFormat.h"
+#include "io/codecs/SourceBytes.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Layered PSD files: the layer records and their channel pixels, read and written.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "../FormatParams.h"
+#include "imaging/Bitmap.h"
+#include "io/FormatParams.h"
 
 #include <string>
 #include <vector>

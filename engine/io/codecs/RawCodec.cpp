@@ -1,15 +1,15 @@
 // Camera RAW files through LibRaw, with the import options; chosen by extension.
-#include "Codecs.h"
-#include "RawExif.h"
-#include "RawOptions.h"
-#include "SampleRows.h"
-#include "SourceBytes.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/RawExif.h"
+#include "io/codecs/RawOptions.h"
+#include "io/codecs/SampleRows.h"
+#include "io/codecs/SourceBytes.h"
 
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
-#include "../CodecRegistry.h"
-#include "../ImageIO.h"
-#include "../RawFileSize.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/CodecRegistry.h"
+#include "io/ImageIO.h"
+#include "io/RawFileSize.h"
 
 #include <libraw.h>
 

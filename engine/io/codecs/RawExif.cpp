@@ -1,4 +1,4 @@
-#include "RawExif.h"
+#include "io/codecs/RawExif.h"
 
 #include <exiv2/exiv2.hpp>
 

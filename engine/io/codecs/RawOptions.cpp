@@ -1,6 +1,6 @@
-#include "RawOptions.h"
+#include "io/codecs/RawOptions.h"
 
-#include "../../imaging/Parallel.h"
+#include "imaging/Parallel.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // has no parameter for.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "../RawParams.h"
+#include "imaging/Bitmap.h"
+#include "io/RawParams.h"
 
 #include <libraw_types.h>
 

@@ -1,6 +1,6 @@
-#include "RowCodecs.h"
+#include "io/codecs/RowCodecs.h"
 
-#include "../../imaging/Parallel.h"
+#include "imaging/Parallel.h"
 
 #include <algorithm>
 #include <cstring>

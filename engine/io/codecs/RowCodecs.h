@@ -1,9 +1,9 @@
 // Row-level pixel conversions and parallel row output shared by the hand-written codecs.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "../ByteSink.h"
-#include "ByteWriter.h"
+#include "imaging/Bitmap.h"
+#include "io/ByteSink.h"
+#include "io/codecs/ByteWriter.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "SampleRows.h"
+#include "io/codecs/SampleRows.h"
 
-#include "../../imaging/Convert.h"
+#include "imaging/Convert.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // libraries exchange plain 8- or 16-bit samples.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
+#include "imaging/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // OpenJPEG go back to fill in offsets and lengths, and libtiff reads earlier directories).
 #pragma once
 
-#include "../ByteSink.h"
+#include "io/ByteSink.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "SourceBytes.h"
+#include "io/codecs/SourceBytes.h"
 
-#include "../../imaging/Error.h"
+#include "imaging/Error.h"
 
 namespace ie::io {
 

@@ -1,8 +1,8 @@
 // A whole byte source in memory: the input of the decoders that parse a buffer.
 #pragma once
 
-#include "../../imaging/BufferPool.h"
-#include "../ByteSource.h"
+#include "imaging/BufferPool.h"
+#include "io/ByteSource.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 // callbacks (libpng, giflib, libtiff, OpenJPEG).
 #pragma once
 
-#include "../ByteSource.h"
+#include "io/ByteSource.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Codecs.h"
-#include "TiffPages.h"
-#include "TiffRead.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/TiffPages.h"
+#include "io/codecs/TiffRead.h"
 
 #include <cstring>
 

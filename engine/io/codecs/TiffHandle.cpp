@@ -1,7 +1,7 @@
-#include "TiffHandle.h"
+#include "io/codecs/TiffHandle.h"
 
-#include "../../imaging/Error.h"
-#include "DecodeLimits.h"
+#include "imaging/Error.h"
+#include "io/codecs/DecodeLimits.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,10 +1,10 @@
 // An open libtiff file whose errors become ie::Error text instead of stderr output.
 #pragma once
 
-#include "../ByteSink.h"
-#include "../ByteSource.h"
-#include "SinkCursor.h"
-#include "SourceCursor.h"
+#include "io/ByteSink.h"
+#include "io/ByteSource.h"
+#include "io/codecs/SinkCursor.h"
+#include "io/codecs/SourceCursor.h"
 
 #include <tiffio.h>
 

@@ -1,10 +1,10 @@
 // Writing TIFF files of one or several pages.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "../ByteSink.h"
-#include "../FormatParams.h"
-#include "../Metadata.h"
+#include "imaging/Bitmap.h"
+#include "io/ByteSink.h"
+#include "io/FormatParams.h"
+#include "io/Metadata.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "TiffRead.h"
+#include "io/codecs/TiffRead.h"
 
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
-#include "DecodeLimits.h"
-#include "LabColor.h"
-#include "TiffHandle.h"
-#include "TiffSamples.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/codecs/DecodeLimits.h"
+#include "io/codecs/LabColor.h"
+#include "io/codecs/TiffHandle.h"
+#include "io/codecs/TiffSamples.h"
 
 #include <algorithm>
 #include <cmath>

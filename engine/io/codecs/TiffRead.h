@@ -1,7 +1,7 @@
 // Decoding of one TIFF directory (page) into a bitmap.
 #pragma once
 
-#include "../Codec.h"
+#include "io/Codec.h"
 
 #include <string>
 

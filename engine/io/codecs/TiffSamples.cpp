@@ -1,4 +1,4 @@
-#include "TiffSamples.h"
+#include "io/codecs/TiffSamples.h"
 
 #include <algorithm>
 #include <cmath>

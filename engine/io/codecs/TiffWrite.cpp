@@ -1,12 +1,12 @@
-#include "TiffPages.h"
+#include "io/codecs/TiffPages.h"
 
-#include "../../imaging/Convert.h"
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
-#include "../AtomicFile.h"
-#include "../FormatParamTable.h"
-#include "../ParallelDeflate.h"
-#include "TiffHandle.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/AtomicFile.h"
+#include "io/FormatParamTable.h"
+#include "io/ParallelDeflate.h"
+#include "io/codecs/TiffHandle.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
-#include "../ImageIO.h"
-#include "Codecs.h"
-#include "DecodeLimits.h"
-#include "SourceBytes.h"
-#include "WebpWrite.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/ImageIO.h"
+#include "io/codecs/Codecs.h"
+#include "io/codecs/DecodeLimits.h"
+#include "io/codecs/SourceBytes.h"
+#include "io/codecs/WebpWrite.h"
 
 #include <webp/decode.h>
 #include <webp/demux.h>

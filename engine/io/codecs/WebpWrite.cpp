@@ -1,9 +1,9 @@
-#include "WebpWrite.h"
+#include "io/codecs/WebpWrite.h"
 
-#include "../../imaging/Convert.h"
-#include "../../imaging/Error.h"
-#include "../../imaging/Parallel.h"
-#include "../FormatParamTable.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/FormatParamTable.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

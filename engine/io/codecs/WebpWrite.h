@@ -1,10 +1,10 @@
 // Encoding of a bitmap as a WebP file with its EXIF, XMP and ICC chunks.
 #pragma once
 
-#include "../../imaging/Bitmap.h"
-#include "../ByteSink.h"
-#include "../FormatParams.h"
-#include "../Metadata.h"
+#include "imaging/Bitmap.h"
+#include "io/ByteSink.h"
+#include "io/FormatParams.h"
+#include "io/Metadata.h"
 
 #include <string>
 

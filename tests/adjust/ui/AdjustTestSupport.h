@@ -23,7 +23,7 @@ protected:
               };
     }
 
-    vst::adjust::TAdjustController& controller() { return form->adjustments(); }
+    vst::adjust::AdjustController& controller() { return form->adjustments(); }
     ie::Document& doc() { return active()->document(); }
     ie::Bitmap& bitmapOf(int layer) {
         return static_cast<ie::ImageLayer&>(doc().layers().layer(layer)).bitmap;

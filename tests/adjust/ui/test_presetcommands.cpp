@@ -32,7 +32,7 @@ protected:
         vst::test::writeFile((folder + "/selectedpresets.dat").toStdString(), "");
         presets().UpdatePresetsListInMenu();
     }
-    TPresetsController& presets() { return form->presets(); }
+    PresetsController& presets() { return form->presets(); }
     QMenu* menu() { return form->action("ActionPreset")->menu(); }
     ie::Bitmap applied(ie::Bitmap b, const char* text) {
         ie::ImageEffect::fromString(text).Apply(b);

@@ -35,7 +35,7 @@ QImage expectedPreview(const ie::ImageEffect& e) {
 } // namespace
 
 TEST(PreviewsDialog, ControlsComeFromTheDescriptorsAndThePreviewFollowsTheLastValue) {
-    TPreviewsDialog dialog(photo(), PreviewsRequest { { ie::EffectOp::Levels } });
+    PreviewsDialog dialog(photo(), PreviewsRequest { { ie::EffectOp::Levels } });
     // One number box per parameter, named by its id, ranged by its descriptor.
     const auto params = ie::effectParams(int(ie::EffectOp::Levels));
     for (const ie::EffectParam& p : params) {
@@ -62,7 +62,7 @@ TEST(PreviewsDialog, ControlsComeFromTheDescriptorsAndThePreviewFollowsTheLastVa
 }
 
 TEST(PreviewsDialog, ANewValueCancelsTheRunningRenderAndOnlyTheLastValueShows) {
-    TPreviewsDialog dialog(photo(), PreviewsRequest { { ie::EffectOp::Levels } });
+    PreviewsDialog dialog(photo(), PreviewsRequest { { ie::EffectOp::Levels } });
     dialog.renderer().waitIdle();
     // A slow effect: a row loop of a millisecond a row before the effect itself.
     struct Render {
@@ -122,7 +122,7 @@ TEST(PreviewsDialog, ANewValueCancelsTheRunningRenderAndOnlyTheLastValueShows) {
 TEST(PreviewsDialog, SingleEffectOnlyOffersOnePageAndASoftResetGoesBackToTheStoredValues) {
     ie::ImageEffect stored(ie::EffectOp::Colorize);
     stored.setParam("hue", 200);
-    TPreviewsDialog dialog(photo(),
+    PreviewsDialog dialog(photo(),
         PreviewsRequest { { ie::EffectOp::BrightnessContrastExposure, ie::EffectOp::Colorize }, 0,
             PreviewsParam::prppShowResetButton | PreviewsParam::prppSingleEffectOnly, stored });
     EXPECT_FALSE(dialog.findChild<QListWidget*>("lbPages")->isVisibleTo(&dialog));
@@ -136,7 +136,7 @@ TEST(PreviewsDialog, SingleEffectOnlyOffersOnePageAndASoftResetGoesBackToTheStor
 }
 
 TEST(PreviewsDialog, ValuesThatDoNotFitTogetherDisableOk) {
-    TPreviewsDialog dialog(photo(), PreviewsRequest { { ie::EffectOp::Levels } });
+    PreviewsDialog dialog(photo(), PreviewsRequest { { ie::EffectOp::Levels } });
     dialog.setParam("master.inWhite", 10);
     dialog.setParam("master.inBlack", 200);
     dialog.renderer().waitIdle();
@@ -149,7 +149,7 @@ TEST(PreviewsDialog, ValuesThatDoNotFitTogetherDisableOk) {
 TEST(PreviewsDialog, PagesKeepTheirOwnValuesAndAStoredEffectOpensOnItsPage) {
     ie::ImageEffect stored(ie::EffectOp::Colorize);
     stored.setParam("hue", 200);
-    TPreviewsDialog dialog(photo(),
+    PreviewsDialog dialog(photo(),
         PreviewsRequest { { ie::EffectOp::BrightnessContrastExposure, ie::EffectOp::Colorize }, 0,
             kVariantPreviewsParams, stored });
     EXPECT_EQ(dialog.effect(), stored);
@@ -161,7 +161,7 @@ TEST(PreviewsDialog, PagesKeepTheirOwnValuesAndAStoredEffectOpensOnItsPage) {
 }
 
 TEST(PreviewsDialog, TheCatalogueListsItsGroupWithThumbnailsAndItsEffectsParameters) {
-    TPreviewsDialog dialog(photo(),
+    PreviewsDialog dialog(photo(),
         PreviewsRequest {
             { ie::EffectOp::OtherEffects }, 4, PreviewsParam::prppDefaultLockPreview });
     auto* list = dialog.findChild<QListWidget*>("lbEffects");

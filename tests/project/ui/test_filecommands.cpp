@@ -36,7 +36,7 @@ namespace {
 class Harness : public EditorTabsHost {
 public:
     Harness()
-        : pages(new TEditorPageControl(&window))
+        : pages(new EditorPageControl(&window))
         , tabs(pages, *this)
         , files(context(), &window) {
         files.showFolderDialog = [this](TFormFolderAndFormatSelection& d) {
@@ -48,7 +48,7 @@ public:
         };
     }
 
-    TOptionFields& optionFields() override { return fields; }
+    OptionFields& optionFields() override { return fields; }
     void addRecentFile(const QString& path) override { files.UpdateRecenttems(path); }
     void tabsChanged() override { }
     bool saveActiveTab() override {
@@ -63,16 +63,16 @@ public:
     }
 
     QWidget window;
-    TEditorPageControl* pages;
-    TOptionFields fields;
+    EditorPageControl* pages;
+    OptionFields fields;
     RecentFiles recent;
     QMenu recentMenu;
     QAction save { "Save" }, saveAs { "Save As" }, exportAs { "Export As" };
     QTemporaryDir appData;
     int saveSettingsCalls = 0;
     QStringList opened;
-    TEditorTabs tabs;
-    TFileActions files;
+    EditorTabs tabs;
+    FileActions files;
     int dialogShown = 0;
     std::function<void(TFormFolderAndFormatSelection&)> answerDialog;
 

@@ -169,7 +169,7 @@ TEST_F(FolderDialogTest, ParametersButtonAndTheFormatDialogs) {
     d.cmbNativeFormat->hide();
 
     const auto setQuality = [](int quality, bool ok) {
-        return [quality, ok](TFormatParamsDialog& p) {
+        return [quality, ok](FormatParamsDialog& p) {
             p.findChild<QSpinBox*>()->setValue(quality);
             p.findChild<QCheckBox*>()->setChecked(true); // progressive
             if (ok) p.okClick();
@@ -244,7 +244,7 @@ TEST_F(FolderDialogTest, Snapshot) {
     d.FormShow();
     QTest::qWait(300);
     ASSERT_TRUE(d.grab().save(QString::fromUtf8(path)));
-    TFormatParamsDialog jpeg(".jpg", d.ImageEnIO1, &d);
+    FormatParamsDialog jpeg(".jpg", d.ImageEnIO1, &d);
     jpeg.show();
     QTest::qWait(100);
     ASSERT_TRUE(jpeg.grab().save(QString::fromUtf8(path).replace(".png", "-jpeg.png")));

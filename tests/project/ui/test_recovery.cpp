@@ -86,13 +86,13 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 class Editor {
 public:
     explicit Editor(
-        const QString& root, std::function<void(TFormRecovery&)> recoveryDialog = nullptr)
+        const QString& root, std::function<void(FormRecovery&)> recoveryDialog = nullptr)
         : folders(vst::test::foldersUnder(root)) {
         QDir().mkpath(folders.applicationData);
         CommandLineHandled = false;
         form = std::make_unique<TRovazEvaderurMainForm>(QString(), folders);
         // The dialog shown at start: counted, and driven by the test when it gives a way.
-        form->autoSave().showRecoveryDialog = [this, recoveryDialog](TFormRecovery& d) {
+        form->autoSave().showRecoveryDialog = [this, recoveryDialog](FormRecovery& d) {
             ++recoveryDialogs;
             if (recoveryDialog) recoveryDialog(d);
         };
@@ -100,12 +100,12 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form->windowHandle()));
         QTest::qWait(20); // FormShow runs from the event loop
     }
-    TEditorTabs& tabs() { return form->editorTabs(); }
+    EditorTabs& tabs() { return form->editorTabs(); }
     TCloseTabSheet* open(const QString& path) {
         tabs().CreateEditorTab(path, 0, false, 0, 0, 0, Qt::white, 0);
         return tabs().activeTab();
     }
-    TAutoSaveController& autoSave() { return form->autoSave(); }
+    AutoSaveController& autoSave() { return form->autoSave(); }
     /// Autosaves now and waits for the worker.
     void autoSaveNow() {
         autoSave().autoSaveNow();
@@ -221,7 +221,7 @@ TEST_F(RecoveryTest, TheDialogReportsADamagedFileAndRecoversDiscardsOrKeeps) {
     ASSERT_EQ(recoveryFiles(data()).size(), 2u);
 
     {
-        Editor later(dir.path(), [](TFormRecovery& d) {
+        Editor later(dir.path(), [](FormRecovery& d) {
             ASSERT_EQ(d.lbRecovery->count(), 2);
             EXPECT_TRUE(d.rowText(0).contains("trip.jpg")) << d.rowText(0).toStdString();
             EXPECT_TRUE(d.rowText(1).contains("damaged")) << d.rowText(1).toStdString();
@@ -232,14 +232,14 @@ TEST_F(RecoveryTest, TheDialogReportsADamagedFileAndRecoversDiscardsOrKeeps) {
         EXPECT_EQ(later.tabs().tabCount(), 0);
     }
     {
-        Editor discard(dir.path(), [](TFormRecovery& d) {
+        Editor discard(dir.path(), [](FormRecovery& d) {
             ASSERT_EQ(d.lbRecovery->count(), 2);
             d.lbRecovery->item(0)->setCheckState(Qt::Unchecked);
             d.btnDiscard->click();
         });
         EXPECT_EQ(recoveryFiles(data()).size(), 1u);
     }
-    Editor recover(dir.path(), [](TFormRecovery& d) {
+    Editor recover(dir.path(), [](FormRecovery& d) {
         ASSERT_EQ(d.lbRecovery->count(), 1);
         d.btnRecover->click();
     });
@@ -325,7 +325,7 @@ TEST(RecoveryProcess, RoleRecoverAndSave) {
     vst::test::ScriptedPresenter presenter;
     setMessagePresenter(&presenter);
     const QString dir = roleDir();
-    Editor editor(dir, [](TFormRecovery& d) {
+    Editor editor(dir, [](FormRecovery& d) {
         ASSERT_EQ(d.lbRecovery->count(), 2);
         d.btnRecover->click();
     });

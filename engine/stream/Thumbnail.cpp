@@ -1,8 +1,8 @@
-#include "Thumbnail.h"
+#include "stream/Thumbnail.h"
 
-#include "../imaging/Resample.h"
-#include "../io/ImageIO.h"
-#include "../layers/Compositor.h"
+#include "imaging/Resample.h"
+#include "io/ImageIO.h"
+#include "layers/Compositor.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "LayerStream.h"
+#include "stream/LayerStream.h"
 
-#include "../imaging/Error.h"
-#include "../layers/ImageLayer.h"
-#include "LayerFields.h"
-#include "Thumbnail.h"
+#include "imaging/Error.h"
+#include "layers/ImageLayer.h"
+#include "stream/LayerFields.h"
+#include "stream/Thumbnail.h"
 
 #include <algorithm>
 #include <cstring>

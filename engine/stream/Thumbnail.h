@@ -1,8 +1,8 @@
 // The JPEG thumbnail a variant stream carries: the merged image reduced to the thumbnail size.
 #pragma once
 
-#include "../imaging/Bitmap.h"
-#include "../layers/LayerStack.h"
+#include "imaging/Bitmap.h"
+#include "layers/LayerStack.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,14 +1,14 @@
 // The fields of a layer record in file order, written once and used both to read and to write.
 #pragma once
 
-#include "../layers/AngleLayer.h"
-#include "../layers/ImageLayer.h"
-#include "../layers/LineLayer.h"
-#include "../layers/PolylineLayer.h"
-#include "../layers/ShapeLayer.h"
-#include "../layers/TextLayer.h"
-#include "StreamReader.h"
-#include "StreamWriter.h"
+#include "layers/AngleLayer.h"
+#include "layers/ImageLayer.h"
+#include "layers/LineLayer.h"
+#include "layers/PolylineLayer.h"
+#include "layers/ShapeLayer.h"
+#include "layers/TextLayer.h"
+#include "stream/StreamReader.h"
+#include "stream/StreamWriter.h"
 
 #include <cmath>
 #include <limits>

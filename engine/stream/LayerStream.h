@@ -1,11 +1,11 @@
 // One variant's layered image as a stream ("IMAGEENLAYERS"): header, thumbnail, layer records.
 #pragma once
 
-#include "../layers/LayerStack.h"
-#include "LayerRecord.h"
-#include "PixelBlocks.h"
-#include "StreamReader.h"
-#include "StreamWriter.h"
+#include "layers/LayerStack.h"
+#include "stream/LayerRecord.h"
+#include "stream/PixelBlocks.h"
+#include "stream/StreamReader.h"
+#include "stream/StreamWriter.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The zlib pixel blocks of the image layers a save writes, compressed ahead on every core.
 #pragma once
 
-#include "../imaging/Bitmap.h"
-#include "../layers/LayerStack.h"
-#include "RawBitmap.h"
+#include "imaging/Bitmap.h"
+#include "layers/LayerStack.h"
+#include "stream/RawBitmap.h"
 
 #include <cstdint>
 #include <vector>

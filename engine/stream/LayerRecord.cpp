@@ -1,10 +1,10 @@
-#include "LayerRecord.h"
+#include "stream/LayerRecord.h"
 
-#include "../imaging/Error.h"
-#include "../imaging/Parallel.h"
-#include "CodecPixels.h"
-#include "LayerFields.h"
-#include "PixelBlocks.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "stream/CodecPixels.h"
+#include "stream/LayerFields.h"
+#include "stream/PixelBlocks.h"
 
 namespace ie {
 

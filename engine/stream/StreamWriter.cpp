@@ -1,6 +1,6 @@
-#include "StreamWriter.h"
+#include "stream/StreamWriter.h"
 
-#include "../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <bit>
 #include <limits>

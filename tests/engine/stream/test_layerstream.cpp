@@ -6,9 +6,9 @@
 #include "layers/PolylineLayer.h"
 #include "layers/ShapeLayer.h"
 #include "layers/TextLayer.h"
-#include "project/CodecPixels.h"
-#include "project/LayerStream.h"
-#include "project/Thumbnail.h"
+#include "stream/CodecPixels.h"
+#include "stream/LayerStream.h"
+#include "stream/Thumbnail.h"
 #include "support/TestImages.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The memory one load may allocate for what a file claims, so a hostile file can't exhaust RAM.
 #pragma once
 
-#include "../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // One layer record of a variant stream: the common part, the kind's part and an image's pixels.
 #pragma once
 
-#include "../layers/ImageLayer.h"
-#include "RawBitmap.h"
-#include "StreamReader.h"
-#include "StreamWriter.h"
+#include "layers/ImageLayer.h"
+#include "stream/RawBitmap.h"
+#include "stream/StreamReader.h"
+#include "stream/StreamWriter.h"
 
 #include <memory>
 #include <vector>

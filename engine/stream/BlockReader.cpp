@@ -1,6 +1,6 @@
-#include "BlockReader.h"
+#include "stream/BlockReader.h"
 
-#include "../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "imaging/Error.h"
-#include "project/RawBitmap.h"
+#include "stream/RawBitmap.h"
 #include "support/TestImages.h"
 
 #include <cstring>

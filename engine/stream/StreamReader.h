@@ -1,8 +1,8 @@
 // Bounds-checked little-endian reading of a project stream, front to back from any offset.
 #pragma once
 
-#include "../io/ByteSource.h"
-#include "MemoryBudget.h"
+#include "io/ByteSource.h"
+#include "stream/MemoryBudget.h"
 
 #include <QString>
 #include <cstdint>

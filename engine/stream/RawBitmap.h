@@ -1,12 +1,12 @@
 // The raw bitmap block of image layer records ("TIEBITMAPRAW"), stored or zlib-compressed.
 #pragma once
 
-#include "../imaging/Bitmap.h"
-#include "../io/ByteSource.h"
-#include "../io/ParallelDeflate.h"
-#include "MemoryBudget.h"
-#include "StreamReader.h"
-#include "StreamWriter.h"
+#include "imaging/Bitmap.h"
+#include "io/ByteSource.h"
+#include "io/ParallelDeflate.h"
+#include "stream/MemoryBudget.h"
+#include "stream/StreamReader.h"
+#include "stream/StreamWriter.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "PixelBlocks.h"
+#include "stream/PixelBlocks.h"
 
-#include "../imaging/Parallel.h"
-#include "LayerRecord.h"
+#include "imaging/Parallel.h"
+#include "stream/LayerRecord.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "RawBitmap.h"
+#include "stream/RawBitmap.h"
 
-#include "../imaging/Error.h"
-#include "../imaging/Parallel.h"
-#include "../io/ParallelDeflate.h"
-#include "BlockReader.h"
+#include "imaging/Error.h"
+#include "imaging/Parallel.h"
+#include "io/ParallelDeflate.h"
+#include "stream/BlockReader.h"
 
 #include <algorithm>
 #include <cstring>

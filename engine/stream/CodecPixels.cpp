@@ -1,10 +1,10 @@
-#include "CodecPixels.h"
+#include "stream/CodecPixels.h"
 
-#include "../imaging/Convert.h"
-#include "../imaging/Error.h"
-#include "../io/CodecRegistry.h"
-#include "../io/ImageIO.h"
-#include "RawBitmap.h"
+#include "imaging/Convert.h"
+#include "imaging/Error.h"
+#include "io/CodecRegistry.h"
+#include "io/ImageIO.h"
+#include "stream/RawBitmap.h"
 
 namespace ie {
 

@@ -1,6 +1,6 @@
-#include "StreamReader.h"
+#include "stream/StreamReader.h"
 
-#include "../imaging/Error.h"
+#include "imaging/Error.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 // Little-endian writing of a project stream into a byte sink.
 #pragma once
 
-#include "../io/ByteSink.h"
+#include "io/ByteSink.h"
 
 #include <QString>
 #include <cstdint>

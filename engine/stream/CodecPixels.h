@@ -1,7 +1,7 @@
 // Image layer pixels kept in a file format's encoding (JPEG, PNG) instead of the raw bitmap.
 #pragma once
 
-#include "../imaging/Bitmap.h"
+#include "imaging/Bitmap.h"
 
 #include <cstdint>
 #include <vector>

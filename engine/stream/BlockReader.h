@@ -1,7 +1,7 @@
 // Reading one block of a project stream, either as stored or by inflating its zlib stream.
 #pragma once
 
-#include "../io/ByteSource.h"
+#include "io/ByteSource.h"
 
 #include <cstdint>
 #include <memory>
