@@ -2,6 +2,8 @@
 // DNG tags) of smooth colours, with a camera white balance that differs from neutral.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace vst::test {
@@ -14,5 +16,10 @@ void writeLinearDng(const std::string& path, int width = 96, int height = 64);
 /// Writes a `width` x `height` DNG of one 16-bit sample per pixel behind an RGGB colour filter,
 /// as cameras record them (for timing decoders at camera sizes), with the same tags.
 void writeMosaicDng(const std::string& path, int width, int height);
+
+/// Writes a DNG whose first directory is the camera's preview, the `width` x `height` baseline
+/// `jpeg` turned by EXIF `orientation`, over 96 x 64 linear sensor data as writeLinearDng's.
+void writeDngWithPreview(const std::string& path, std::span<const std::uint8_t> jpeg, int width,
+    int height, int orientation = 1);
 
 } // namespace vst::test

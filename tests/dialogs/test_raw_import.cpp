@@ -174,3 +174,37 @@ TEST_F(RawImport, CameraBytesInMemoryDecodeAsTheFileDoes) {
     small.minLongSide = 10;
     EXPECT_TRUE(ie::io::loadImage(file, small).bitmap.samePixels(fromFile));
 }
+
+// A small read takes the camera's preview at the smallest JPEG scale that still reaches the size
+// asked for, turned by the file's orientation; a read larger than the preview decodes the sensor.
+TEST_F(RawImport, ASmallReadTakesTheCamerasPreviewTurnedUpright) {
+    const ie::Bitmap shown = vst::test::photoLike(320, 200);
+    const std::vector<std::uint8_t> jpeg = ie::io::encodeImage(".jpg", shown);
+    const std::string file = path("turned.dng").toStdString();
+    vst::test::writeDngWithPreview(file, jpeg, 320, 200, 6);
+    const std::vector<std::uint8_t> bytes = ie::io::readWholeFile(file);
+    struct Case {
+        int minLongSide;
+        int width, height; // upright
+    };
+    for (const Case c : { Case { 40, 25, 40 }, Case { 90, 100, 160 }, Case { 200, 200, 320 } }) {
+        ie::io::LoadOptions options;
+        options.minLongSide = c.minLongSide;
+        ie::Bitmap expected
+            = ie::io::loadImage(ie::MemorySource(jpeg, "preview.jpg"), options).bitmap;
+        ie::io::turnUpright(expected, 6);
+        for (const bool inMemory : { false, true }) {
+            const ie::io::LoadedImage got = inMemory
+                ? ie::io::loadImage(ie::MemorySource(bytes, "turned.dng"), options)
+                : ie::io::loadImage(file, options);
+            EXPECT_EQ(got.formatName, "Camera RAW");
+            EXPECT_EQ(got.bitmap.width(), c.width) << c.minLongSide;
+            EXPECT_EQ(got.bitmap.height(), c.height) << c.minLongSide;
+            EXPECT_TRUE(got.bitmap.samePixels(expected)) << c.minLongSide << " " << inMemory;
+        }
+    }
+    ie::io::LoadOptions large;
+    large.minLongSide = 400;
+    const ie::Bitmap sensor = ie::io::loadImage(file, large).bitmap;
+    EXPECT_EQ(std::max(sensor.width(), sensor.height()), 96);
+}
