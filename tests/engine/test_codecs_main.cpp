@@ -548,7 +548,8 @@ void appendToString(png_structp png, png_bytep data, png_size_t n) {
 
 /// A file libpng writes with every row under `filter` (PNG_FILTER_* or PNG_ALL_FILTERS), the
 /// pixel data cut into IDAT chunks of at most `chunkBytes`.
-std::string writeFiltered(const OwnPixelsCase& c, int w, int h, int filter, std::size_t chunkBytes) {
+std::string writeFiltered(
+    const OwnPixelsCase& c, int w, int h, int filter, std::size_t chunkBytes) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -634,74 +635,95 @@ TEST(PngCodec, LayoutsNeedingLibpngTransformsAreLeftToIt) {
 std::string zlibStream(const std::string& raw, int level = Z_BEST_SPEED) {
     uLongf n = compressBound(uLong(raw.size()));
     std::string out(n, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n,
-        reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), level);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()),
+        uLong(raw.size()), level);
     out.resize(n);
     return out;
 }
 
 struct DamagedDataCase {
     const char* name;
-    std::string stream; ///< the zlib stream of a 16 x 16 RGB image, damaged
+    std::string stream; ///< the zlib stream of the image, damaged
     const char* message; ///< what the error says
     std::string between = {}; ///< a chunk between the stream's two halves
 };
 
-TEST(PngCodec, DamagedPixelDataIsRefusedWithItsReason) {
-    // Rows of a 16 x 16 RGB image, each after its filter type byte (0 and 1 alternating).
+/// Rows of a w x h RGB image, each after its filter type byte (None and Sub alternating).
+std::string rawRgbRows(int w, int h) {
     std::string raw;
-    for (int y = 0; y < 16; ++y) {
+    for (int y = 0; y < h; ++y) {
         raw += char(y % 2);
-        for (int i = 0; i < 48; ++i)
+        for (int i = 0; i < 3 * w; ++i)
             raw += char(y * 16 + i);
     }
-    const std::string good = zlibStream(raw);
-    std::string badFilter = raw;
-    badFilter[5 * 49] = 9;
-    std::string flipped = zlibStream(raw, Z_NO_COMPRESSION);
-    flipped[100] = char(flipped[100] ^ 0x10); // a pixel byte: only the checksum tells
-    std::string textChunk;
-    appendChunk(textChunk, "tEXt", std::string("Comment\0hi", 10));
-    const DamagedDataCase cases[] = {
-        { "cut short", good.substr(0, good.size() - 12), "the image data ends early" },
-        { "no checksum", good.substr(0, good.size() - 4), "the image data ends early" },
-        { "half the rows", zlibStream(raw.substr(0, raw.size() / 2)), "the image data ends early" },
-        { "wrong checksum", flipped, "the image data's checksum is wrong" },
-        { "unknown filter", zlibStream(badFilter), "a row has an unknown filter" },
-        { "not deflate", std::string("\x78\x9c\xff\xff\xff\xff\xff\xff", 8), "corrupt" },
-        { "far too much", zlibStream(raw + std::string(1 << 20, '\0')), "far more image data" },
-        { "split", good, "the image data is split by other chunks", textChunk },
-    };
-    for (const DamagedDataCase& c : cases) {
-        std::string png = "\x89PNG\r\n\x1a\n";
-        appendChunk(png, "IHDR", std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13));
-        const std::size_t half = c.stream.size() / 2;
-        appendChunk(png, "IDAT", c.stream.substr(0, half));
-        png += c.between;
-        appendChunk(png, "IDAT", c.stream.substr(half));
-        appendChunk(png, "IEND", "");
-        const MemorySource source(
-            { reinterpret_cast<const std::uint8_t*>(png.data()), png.size() }, "a.png");
-        try {
-            codecFor(".png")->read(source, {});
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const Error& e) {
-            const std::string what = e.what();
-            EXPECT_NE(what.find("Corrupt or truncated PNG file"), std::string::npos) << what;
-            EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what;
-        }
+    return raw;
+}
+
+/// An RGB PNG of `stream` cut into two IDAT chunks with `between` between them.
+std::string rgbPng(int w, int h, const std::string& stream, const std::string& between = {}) {
+    std::string ihdr(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        ihdr[std::size_t(i)] = char(w >> (24 - 8 * i));
+        ihdr[std::size_t(4 + i)] = char(h >> (24 - 8 * i));
     }
-    // The same file undamaged reads, through the own decoding.
+    ihdr[8] = 8; // bits a sample
+    ihdr[9] = 2; // RGB
     std::string png = "\x89PNG\r\n\x1a\n";
-    appendChunk(png, "IHDR", std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13));
-    appendChunk(png, "IDAT", good);
+    appendChunk(png, "IHDR", ihdr);
+    const std::size_t half = stream.size() / 2;
+    appendChunk(png, "IDAT", stream.substr(0, half));
+    png += between;
+    appendChunk(png, "IDAT", stream.substr(half));
     appendChunk(png, "IEND", "");
-    const MemorySource source(
-        { reinterpret_cast<const std::uint8_t*>(png.data()), png.size() }, "a.png");
-    const std::optional<DecodedImage> d = readPng(source, PngPixels::Own);
-    ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(d->bitmap.pixel(3, 0), (Rgba { 9, 10, 11, 255 }));
-    EXPECT_EQ(d->bitmap.pixel(3, 1), (Rgba { 82, 86, 90, 255 })); // Sub: each adds the left one
+    return png;
+}
+
+MemorySource sourceOf(const std::string& bytes) {
+    return MemorySource(
+        { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() }, "a.png");
+}
+
+TEST(PngCodec, DamagedPixelDataIsRefusedWithItsReason) {
+    // A small image, and a large one whose rows are inflated and unfiltered on two threads.
+    for (const auto& [w, h] : { std::pair { 16, 16 }, std::pair { 1500, 1000 } }) {
+        const std::string raw = rawRgbRows(w, h);
+        const std::string good = zlibStream(raw);
+        std::string badFilter = raw;
+        badFilter[std::size_t(h - 3) * std::size_t(3 * w + 1)] = 9;
+        std::string flipped = zlibStream(raw, Z_NO_COMPRESSION);
+        flipped[100] = char(flipped[100] ^ 0x10); // a pixel byte: only the checksum tells
+        std::string textChunk;
+        appendChunk(textChunk, "tEXt", std::string("Comment\0hi", 10));
+        const DamagedDataCase cases[] = {
+            { "cut short", good.substr(0, good.size() - 12), "the image data ends early" },
+            { "no checksum", good.substr(0, good.size() - 4), "the image data ends early" },
+            { "half the rows", zlibStream(raw.substr(0, raw.size() / 2)),
+                "the image data ends early" },
+            { "wrong checksum", flipped, "the image data's checksum is wrong" },
+            { "unknown filter", zlibStream(badFilter), "a row has an unknown filter" },
+            { "not deflate", "\x78\x9c" + std::string(8192, '\xff'), "corrupt" },
+            { "far too much", zlibStream(raw + std::string(1 << 20, '\0')), "far more image data" },
+            { "split", good, "the image data is split by other chunks", textChunk },
+        };
+        for (const DamagedDataCase& c : cases) {
+            const std::string png = rgbPng(w, h, c.stream, c.between);
+            try {
+                codecFor(".png")->read(sourceOf(png), {});
+                ADD_FAILURE() << c.name << ": accepted";
+            } catch (const Error& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find("Corrupt or truncated PNG file"), std::string::npos) << what;
+                EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what;
+            }
+        }
+        // Undamaged, the same file reads through the own decoding.
+        const std::string png = rgbPng(w, h, good);
+        const std::optional<DecodedImage> d = readPng(sourceOf(png), PngPixels::Own);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->bitmap.pixel(3, 0), (Rgba { 9, 10, 11, 255 }));
+        EXPECT_EQ(d->bitmap.pixel(3, 1), (Rgba { 82, 86, 90, 255 })); // Sub: each adds the left one
+        EXPECT_TRUE(d->bitmap.samePixels(readPng(sourceOf(png), PngPixels::Libpng)->bitmap));
+    }
 }
 
 TEST(PngCodec, HugeHeaderIsRefusedBeforeAllocating) {

@@ -71,7 +71,8 @@ void unUp(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
         row[i] = std::uint8_t(row[i] + prev[i]);
 }
 
-template <std::size_t B> void unAverage(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+template <std::size_t B>
+void unAverage(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
     for (std::size_t i = 0; i < B && i < n; ++i)
         row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
     for (std::size_t i = B; i < n; ++i)

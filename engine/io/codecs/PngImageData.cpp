@@ -1,14 +1,19 @@
 #include "io/codecs/PngImageData.h"
 
 #include "imaging/Error.h"
+#include "imaging/Parallel.h"
 #include "io/codecs/PngFilter.h"
 
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace ie::io {
 
@@ -17,6 +22,9 @@ namespace {
 // Rows inflated per step: small enough to stay in the cache while they are unfiltered and taken.
 constexpr std::size_t kBandBytes = 256u << 10;
 constexpr std::size_t kInputBytes = 256u << 10;
+// Images from this size on are inflated on one thread and unfiltered on another.
+constexpr std::uint64_t kPipelineBytes = 4u << 20;
+constexpr int kRingSlots = 4;
 // What the stream may hold beyond the image before its end: encoders add nothing, so anything
 // more is damage (and not worth inflating only to be dropped).
 constexpr std::size_t kTrailingAllowance = 64u << 10;
@@ -93,6 +101,124 @@ std::size_t inflateInto(inflate_state& z, SpanInput& input, std::uint8_t* out, s
     return n - z.avail_out;
 }
 
+/// The sequential inflating: the stream into bands of rows, then to its end.
+class BandInflater {
+public:
+    BandInflater(const ByteSource& source, const std::vector<PngImageData::Span>& spans)
+        : m_z(std::make_unique<inflate_state>())
+        , m_input(source, spans) {
+        isal_inflate_init(m_z.get());
+        m_z->crc_flag = ISAL_ZLIB; // checks the header, and the Adler-32 at the end
+    }
+
+    void inflate(std::uint8_t* out, std::size_t bytes) {
+        if (inflateInto(*m_z, m_input, out, bytes) != bytes) damaged("the image data ends early");
+    }
+
+    /// Inflates to the end of the stream, which carries its checksum.
+    void finish() {
+        std::size_t trailing = 0;
+        std::uint8_t scratch[4096];
+        while (!ended(*m_z)) {
+            trailing += inflateInto(*m_z, m_input, scratch, sizeof scratch);
+            if (trailing > kTrailingAllowance) damaged("far more image data than the image");
+        }
+    }
+
+private:
+    std::unique_ptr<inflate_state> m_z; // large: kept off the stack
+    SpanInput m_input;
+};
+
+/// Undoes the filters of a band of rows in place and hands the rows over; keeps the band's
+/// last row for the next one, as its inflated band may be reused meanwhile.
+class BandUnfilter {
+public:
+    BandUnfilter(std::size_t rowBytes, int bytesPerPixel, const PngImageData::RowSink& take)
+        : m_rowBytes(rowBytes)
+        , m_bpp(bytesPerPixel)
+        , m_take(take)
+        , m_above(rowBytes) { }
+
+    void take(int y0, int rows, std::uint8_t* band) {
+        const std::size_t stride = m_rowBytes + 1;
+        for (int i = 0; i < rows; ++i) {
+            std::uint8_t* row = band + std::size_t(i) * stride;
+            const std::uint8_t* above = i > 0 ? row - stride + 1
+                : y0 > 0                      ? m_above.data()
+                                              : nullptr;
+            if (!png_filter::unfilter(row[0], row + 1, above, m_rowBytes, m_bpp))
+                damaged("a row has an unknown filter");
+            m_take(y0 + i, row + 1);
+        }
+        if (rows > 0)
+            std::memcpy(m_above.data(), band + std::size_t(rows - 1) * stride + 1, m_rowBytes);
+    }
+
+private:
+    std::size_t m_rowBytes;
+    int m_bpp;
+    const PngImageData::RowSink& m_take;
+    std::vector<std::uint8_t> m_above;
+};
+
+/// Bands of rows handed from the inflating thread to the unfiltering one through a ring of
+/// buffers. Either side's failure stops the other.
+class BandRing {
+public:
+    BandRing(int slots, std::size_t bandBytes)
+        : m_slots(std::size_t(slots), std::vector<std::uint8_t>(bandBytes)) { }
+
+    std::uint8_t* slot(int band) { return m_slots[std::size_t(band) % m_slots.size()].data(); }
+
+    /// The inflater waits for a free slot for `band`; false when it is to stop.
+    bool waitFree(int band) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stop || band - m_taken < int(m_slots.size()); });
+        return !m_stop;
+    }
+    void filled(int band) {
+        update([&] { m_filled = band + 1; });
+    }
+    /// The unfilterer waits for `band`; false when the inflater failed.
+    bool waitFilled(int band) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_failure || m_filled > band; });
+        return m_filled > band;
+    }
+    void taken(int band) {
+        update([&] { m_taken = band + 1; });
+    }
+    void fail(std::exception_ptr e) {
+        update([&] {
+            if (!m_failure) m_failure = std::move(e);
+        });
+    }
+    void stop() {
+        update([&] { m_stop = true; });
+    }
+    std::exception_ptr failure() {
+        std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
+
+private:
+    template <class F> void update(F&& f) {
+        {
+            std::lock_guard lock(m_mutex);
+            f();
+        }
+        m_changed.notify_all();
+    }
+
+    std::vector<std::vector<std::uint8_t>> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_filled = 0, m_taken = 0;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+};
+
 } // namespace
 
 bool PngImageData::add(std::uint64_t end, std::uint32_t length) {
@@ -108,35 +234,47 @@ bool PngImageData::add(std::uint64_t end, std::uint32_t length) {
 void PngImageData::decode(const ByteSource& source, std::size_t rowBytes, int height,
     int bytesPerPixel, const RowSink& take) const {
     const std::size_t stride = rowBytes + 1; // the filter type byte, then the row
-    const int bandRows = int(std::clamp<std::size_t>(
-        kBandBytes / stride, 1, std::size_t(std::max(height, 1))));
-    // Slot 0 keeps the previous band's last row, the row above the band's first.
-    std::vector<std::uint8_t> buffer((std::size_t(bandRows) + 1) * stride);
-    std::uint8_t* band = buffer.data() + stride;
-    auto z = std::make_unique<inflate_state>(); // large: kept off the stack
-    isal_inflate_init(z.get());
-    z->crc_flag = ISAL_ZLIB; // checks the header, and the Adler-32 at the end
-    SpanInput input(source, m_spans);
-    for (int y0 = 0; y0 < height; y0 += bandRows) {
-        const int rows = std::min(bandRows, height - y0);
-        const std::size_t bytes = std::size_t(rows) * stride;
-        if (inflateInto(*z, input, band, bytes) != bytes) damaged("the image data ends early");
-        for (int i = 0; i < rows; ++i) {
-            std::uint8_t* row = band + std::size_t(i) * stride;
-            const std::uint8_t* above = y0 + i == 0 ? nullptr : row - stride + 1;
-            if (!png_filter::unfilter(row[0], row + 1, above, rowBytes, bytesPerPixel))
-                damaged("a row has an unknown filter");
-            take(y0 + i, row + 1);
+    const int bandRows
+        = int(std::clamp<std::size_t>(kBandBytes / stride, 1, std::size_t(std::max(height, 1))));
+    const int bands = (height + bandRows - 1) / bandRows;
+    const auto rowsOf = [&](int b) { return std::min(bandRows, height - b * bandRows); };
+    BandInflater inflater(source, m_spans);
+    BandUnfilter unfilter(rowBytes, bytesPerPixel, take);
+    if (std::uint64_t(height) * stride < kPipelineBytes || threadCount() < 2) {
+        std::vector<std::uint8_t> band(std::size_t(bandRows) * stride);
+        for (int b = 0; b < bands; ++b) {
+            inflater.inflate(band.data(), std::size_t(rowsOf(b)) * stride);
+            unfilter.take(b * bandRows, rowsOf(b), band.data());
         }
-        std::memcpy(buffer.data(), band + std::size_t(rows - 1) * stride, stride);
+        inflater.finish();
+        return;
     }
-    // The end of the stream carries its checksum: inflate to it.
-    std::size_t trailing = 0;
-    std::uint8_t scratch[4096];
-    while (!ended(*z)) {
-        trailing += inflateInto(*z, input, scratch, sizeof scratch);
-        if (trailing > kTrailingAllowance) damaged("far more image data than the image");
+    // Inflating is the larger half: a thread of its own does it while this one unfilters.
+    BandRing ring(kRingSlots, std::size_t(bandRows) * stride);
+    std::thread inflating([&] {
+        try {
+            for (int b = 0; b < bands; ++b) {
+                if (!ring.waitFree(b)) return; // the unfiltering failed
+                inflater.inflate(ring.slot(b), std::size_t(rowsOf(b)) * stride);
+                ring.filled(b);
+            }
+            inflater.finish();
+        } catch (...) {
+            ring.fail(std::current_exception());
+        }
+    });
+    try {
+        for (int b = 0; b < bands && ring.waitFilled(b); ++b) {
+            unfilter.take(b * bandRows, rowsOf(b), ring.slot(b));
+            ring.taken(b);
+        }
+    } catch (...) {
+        ring.stop();
+        inflating.join();
+        throw;
     }
+    inflating.join();
+    if (std::exception_ptr failure = ring.failure()) std::rethrow_exception(failure);
 }
 
 } // namespace ie::io
