@@ -112,35 +112,12 @@ bool unfilter(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prev, st
     int bytesPerPixel) {
     if (type > Paeth) return false;
     if (type == None) return true;
-    // The row above the first one is zero: Up adds nothing, Average and Paeth see only left.
-    if (!prev) {
-        if (type == Up) return true;
-        thread_local std::vector<std::uint8_t> zero;
-        if (zero.size() < n) zero.assign(n, 0);
-        prev = zero.data();
-    }
-    switch (bytesPerPixel) {
-    case 1:
-        unfilterAt<1>(type, row, prev, n);
-        break;
-    case 2:
-        unfilterAt<2>(type, row, prev, n);
-        break;
-    case 3:
-        unfilterAt<3>(type, row, prev, n);
-        break;
-    case 4:
-        unfilterAt<4>(type, row, prev, n);
-        break;
-    case 6:
-        unfilterAt<6>(type, row, prev, n);
-        break;
-    case 8:
-        unfilterAt<8>(type, row, prev, n);
-        break;
-    default:
-        return false;
-    }
+    using Unfilter = void (*)(std::uint8_t, std::uint8_t*, const std::uint8_t*, std::size_t);
+    // By filter distance: the bytes of one pixel (8 for 16-bit RGBA), 1 below 8 bits a pixel.
+    static constexpr Unfilter byDistance[] = { nullptr, unfilterAt<1>, unfilterAt<2>, unfilterAt<3>,
+        unfilterAt<4>, nullptr, unfilterAt<6>, nullptr, unfilterAt<8> };
+    if (bytesPerPixel < 1 || bytesPerPixel > 8 || !byDistance[bytesPerPixel]) return false;
+    byDistance[bytesPerPixel](type, row, prev, n);
     return true;
 }
 

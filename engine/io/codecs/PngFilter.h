@@ -29,7 +29,7 @@ private:
 };
 
 /// Undoes filter `type` on the `n` bytes of `row` in place; `prev` is the row above, already
-/// unfiltered (null for the first row), `bytesPerPixel` the filter distance. False when `type`
+/// unfiltered (zeros for the first row), `bytesPerPixel` the filter distance. False when `type`
 /// names no PNG filter.
 bool unfilter(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n,
     int bytesPerPixel);

@@ -131,7 +131,8 @@ private:
 };
 
 /// Undoes the filters of a band of rows in place and hands the rows over; keeps the band's
-/// last row for the next one, as its inflated band may be reused meanwhile.
+/// last row for the next one, as its inflated band may be reused meanwhile (zeros above the
+/// first row).
 class BandUnfilter {
 public:
     BandUnfilter(std::size_t rowBytes, int bytesPerPixel, const PngImageData::RowSink& take)
@@ -144,9 +145,7 @@ public:
         const std::size_t stride = m_rowBytes + 1;
         for (int i = 0; i < rows; ++i) {
             std::uint8_t* row = band + std::size_t(i) * stride;
-            const std::uint8_t* above = i > 0 ? row - stride + 1
-                : y0 > 0                      ? m_above.data()
-                                              : nullptr;
+            const std::uint8_t* above = i > 0 ? row - stride + 1 : m_above.data();
             if (!png_filter::unfilter(row[0], row + 1, above, m_rowBytes, m_bpp))
                 damaged("a row has an unknown filter");
             m_take(y0 + i, row + 1);
