@@ -9,6 +9,7 @@
 #include "ai/RequestPreparation.h"
 #include "ai/StabilityAI.h"
 #include "imaging/Resample.h"
+#include "io/codecs/PngRead.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -170,6 +171,19 @@ void BM_WriteAnswerParts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteAnswerParts)->Arg(0)->Arg(1)->Arg(2)->Apply(vst::bench::wallAndProcessTime);
+
+// Decoding the answer's PNG alone, its pixel data inflated by libpng (0) or by the engine (1).
+void BM_DecodeAnswerPng(benchmark::State& state) {
+    const ie::Bitmap sent
+        = ie::resample(vst::bench::photo24mp(), 3758, 2505, ie::ResampleFilter::Lanczos3);
+    const std::vector<std::uint8_t> png = encodeImage(sent, ImageEncoding::Png);
+    const ie::MemorySource source(png, "answer.png");
+    const auto pixels = state.range(0) == 0 ? ie::io::PngPixels::Libpng : ie::io::PngPixels::Own;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ie::io::readPng(source, pixels)->bitmap.scanline(0));
+    state.counters["MB"] = double(png.size()) / 1e6;
+}
+BENCHMARK(BM_DecodeAnswerPng)->Arg(0)->Arg(1)->Apply(vst::bench::wallAndProcessTime);
 
 } // namespace
 

@@ -226,6 +226,8 @@ bool Bitmap::samePixels(const Bitmap& o) const {
     const int tailBits = int(std::size_t(width()) * bitsPerPixel(m_format) % 8);
     for (int y = 0; y < height(); ++y) {
         const std::uint8_t *a = scanline(y), *b = o.scanline(y);
+        // A copy shares its strips until either side writes: nothing to compare there.
+        if (a == b && (!hasAlphaPlane() || alphaLine(y) == o.alphaLine(y))) continue;
         if (tailBits == 0) {
             if (std::memcmp(a, b, n) != 0) return false;
         } else {

@@ -1,9 +1,11 @@
 // JPEG and PNG codecs: quality and options of JPEG, lossless PNG round trips of every pixel
-// format, the PNG sample layouts the writer never produces, metadata blocks and damaged files.
+// format, the PNG sample layouts the writer never produces, the engine's own decoding of PNG
+// pixel data against libpng's, metadata blocks and damaged files.
 #include "imaging/Error.h"
 #include "imaging/Resample.h"
 #include "io/CodecRegistry.h"
 #include "io/ImageIO.h"
+#include "io/codecs/PngRead.h"
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -531,6 +533,197 @@ TEST(PngCodec, DamagedFilesGiveErrors) {
     appendChunk(badData, "IEND", "");
     writeFile(dir + "/baddata.png", badData);
     EXPECT_THROW(codecFor(".png")->readFile(dir + "/baddata.png", {}), Error);
+}
+
+// ---- PNG: the engine's own pixel decoding against libpng's ---------------------------------
+
+struct OwnPixelsCase {
+    const char* name;
+    int colorType, bitDepth;
+};
+
+void appendToString(png_structp png, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), n);
+}
+
+/// A file libpng writes with every row under `filter` (PNG_FILTER_* or PNG_ALL_FILTERS), the
+/// pixel data cut into IDAT chunks of at most `chunkBytes`.
+std::string writeFiltered(
+    const OwnPixelsCase& c, int w, int h, int filter, std::size_t chunkBytes) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendToString, nullptr);
+    png_set_IHDR(png, info, w, h, c.bitDepth, c.colorType, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    std::vector<png_color> palette(200);
+    std::vector<std::uint8_t> trns(90);
+    std::uint32_t seed = 11;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    for (png_color& e : palette)
+        e = { png_byte(next()), png_byte(next()), png_byte(next()) };
+    for (std::uint8_t& a : trns)
+        a = std::uint8_t(next());
+    if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        png_set_tRNS(png, info, trns.data(), int(trns.size()), nullptr);
+    }
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+    png_set_compression_buffer_size(png, chunkBytes);
+    png_write_info(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < h; ++y) {
+        // Smooth with noise, so that every predictor has something to predict.
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            row[i] = std::uint8_t(i * 3 + std::size_t(y) * 5 + next() % 24);
+        if (c.colorType == PNG_COLOR_TYPE_PALETTE)
+            for (std::uint8_t& v : row)
+                v = std::uint8_t(v % palette.size());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+class PngOwnPixels : public ::testing::TestWithParam<OwnPixelsCase> { };
+
+TEST_P(PngOwnPixels, DecodeAsLibpngDoes) {
+    const OwnPixelsCase& c = GetParam();
+    // A small image in one band and many tiny chunks; a wide one over several bands of rows.
+    const std::pair<int, int> sizes[] = { { 61, 19 }, { 2001, 70 } };
+    for (const auto& [w, h] : sizes)
+        for (int filter : { PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
+                 PNG_FILTER_PAETH, PNG_ALL_FILTERS }) {
+            const std::string file = writeFiltered(c, w, h, filter, w < 100 ? 97 : 1 << 16);
+            const MemorySource source(
+                { reinterpret_cast<const std::uint8_t*>(file.data()), file.size() }, "a.png");
+            const std::optional<DecodedImage> own = readPng(source, PngPixels::Own);
+            const std::optional<DecodedImage> libpng = readPng(source, PngPixels::Libpng);
+            ASSERT_TRUE(own.has_value()) << "own decoding refused " << c.name;
+            ASSERT_TRUE(libpng.has_value());
+            EXPECT_TRUE(own->bitmap.samePixels(libpng->bitmap))
+                << c.name << " " << w << "x" << h << " filter " << filter;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, PngOwnPixels,
+    ::testing::Values(OwnPixelsCase { "grey1", PNG_COLOR_TYPE_GRAY, 1 },
+        OwnPixelsCase { "grey8", PNG_COLOR_TYPE_GRAY, 8 },
+        OwnPixelsCase { "grey16", PNG_COLOR_TYPE_GRAY, 16 },
+        OwnPixelsCase { "greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8 },
+        OwnPixelsCase { "greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16 },
+        OwnPixelsCase { "palette8trns", PNG_COLOR_TYPE_PALETTE, 8 },
+        OwnPixelsCase { "rgb8", PNG_COLOR_TYPE_RGB, 8 },
+        OwnPixelsCase { "rgb16", PNG_COLOR_TYPE_RGB, 16 },
+        OwnPixelsCase { "rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8 },
+        OwnPixelsCase { "rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngCodec, LayoutsNeedingLibpngTransformsAreLeftToIt) {
+    // Samples libpng must widen (as interlaced files and colour keys in PngReadLayouts): the own
+    // decoding declines, libpng reads them.
+    const OwnPixelsCase grey4 { "grey4", PNG_COLOR_TYPE_GRAY, 4 };
+    const std::string file = writeFiltered(grey4, 30, 10, PNG_ALL_FILTERS, 1 << 16);
+    const MemorySource source(
+        { reinterpret_cast<const std::uint8_t*>(file.data()), file.size() }, "a.png");
+    EXPECT_FALSE(readPng(source, PngPixels::Own).has_value());
+    EXPECT_EQ(codecFor(".png")->read(source, {}).bitmap.pixelFormat(), PixelFormat::Gray8);
+}
+
+std::string zlibStream(const std::string& raw, int level = Z_BEST_SPEED) {
+    uLongf n = compressBound(uLong(raw.size()));
+    std::string out(n, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()),
+        uLong(raw.size()), level);
+    out.resize(n);
+    return out;
+}
+
+struct DamagedDataCase {
+    const char* name;
+    std::string stream; ///< the zlib stream of the image, damaged
+    const char* message; ///< what the error says
+    std::string between = {}; ///< a chunk between the stream's two halves
+};
+
+/// Rows of a w x h RGB image, each after its filter type byte (None and Sub alternating).
+std::string rawRgbRows(int w, int h) {
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw += char(y % 2);
+        for (int i = 0; i < 3 * w; ++i)
+            raw += char(y * 16 + i);
+    }
+    return raw;
+}
+
+/// An RGB PNG of `stream` cut into two IDAT chunks with `between` between them.
+std::string rgbPng(int w, int h, const std::string& stream, const std::string& between = {}) {
+    std::string ihdr(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        ihdr[std::size_t(i)] = char(w >> (24 - 8 * i));
+        ihdr[std::size_t(4 + i)] = char(h >> (24 - 8 * i));
+    }
+    ihdr[8] = 8; // bits a sample
+    ihdr[9] = 2; // RGB
+    std::string png = "\x89PNG\r\n\x1a\n";
+    appendChunk(png, "IHDR", ihdr);
+    const std::size_t half = stream.size() / 2;
+    appendChunk(png, "IDAT", stream.substr(0, half));
+    png += between;
+    appendChunk(png, "IDAT", stream.substr(half));
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+MemorySource sourceOf(const std::string& bytes) {
+    return MemorySource(
+        { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() }, "a.png");
+}
+
+TEST(PngCodec, DamagedPixelDataIsRefusedWithItsReason) {
+    // A small image, and a large one whose rows are inflated and unfiltered on two threads.
+    for (const auto& [w, h] : { std::pair { 16, 16 }, std::pair { 1500, 1000 } }) {
+        const std::string raw = rawRgbRows(w, h);
+        const std::string good = zlibStream(raw);
+        std::string badFilter = raw;
+        badFilter[std::size_t(h - 3) * std::size_t(3 * w + 1)] = 9;
+        std::string flipped = zlibStream(raw, Z_NO_COMPRESSION);
+        flipped[100] = char(flipped[100] ^ 0x10); // a pixel byte: only the checksum tells
+        std::string textChunk;
+        appendChunk(textChunk, "tEXt", std::string("Comment\0hi", 10));
+        const DamagedDataCase cases[] = {
+            { "cut short", good.substr(0, good.size() - 12), "the image data ends early" },
+            { "no checksum", good.substr(0, good.size() - 4), "the image data ends early" },
+            { "half the rows", zlibStream(raw.substr(0, raw.size() / 2)),
+                "the image data ends early" },
+            { "wrong checksum", flipped, "the image data's checksum is wrong" },
+            { "unknown filter", zlibStream(badFilter), "a row has an unknown filter" },
+            { "not deflate", "\x78\x9c" + std::string(8192, '\xff'), "corrupt" },
+            { "far too much", zlibStream(raw + std::string(1 << 20, '\0')), "far more image data" },
+            { "split", good, "the image data is split by other chunks", textChunk },
+        };
+        for (const DamagedDataCase& c : cases) {
+            const std::string png = rgbPng(w, h, c.stream, c.between);
+            try {
+                codecFor(".png")->read(sourceOf(png), {});
+                ADD_FAILURE() << c.name << ": accepted";
+            } catch (const Error& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find("Corrupt or truncated PNG file"), std::string::npos) << what;
+                EXPECT_NE(what.find(c.message), std::string::npos) << c.name << ": " << what;
+            }
+        }
+        // Undamaged, the same file reads through the own decoding.
+        const std::string png = rgbPng(w, h, good);
+        const std::optional<DecodedImage> d = readPng(sourceOf(png), PngPixels::Own);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->bitmap.pixel(3, 0), (Rgba { 9, 10, 11, 255 }));
+        EXPECT_EQ(d->bitmap.pixel(3, 1), (Rgba { 82, 86, 90, 255 })); // Sub: each adds the left one
+        EXPECT_TRUE(d->bitmap.samePixels(readPng(sourceOf(png), PngPixels::Libpng)->bitmap));
+    }
 }
 
 TEST(PngCodec, HugeHeaderIsRefusedBeforeAllocating) {

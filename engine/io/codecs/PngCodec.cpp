@@ -1,5 +1,7 @@
 // PNG through libpng: every bit depth and colour type in, every pixel format out losslessly,
 // with alpha split into (and merged from) the bitmap's alpha plane, and metadata in chunks.
+// The pixel data of the common layouts is inflated and unfiltered by the engine (PngImageData),
+// several times faster than libpng's zlib; libpng still reads and checks every chunk.
 #include "imaging/Convert.h"
 #include "imaging/Error.h"
 #include "io/FormatParamTable.h"
@@ -8,6 +10,8 @@
 #include "io/codecs/DecodeLimits.h"
 #include "io/codecs/MetadataBlocks.h"
 #include "io/codecs/PngFilter.h"
+#include "io/codecs/PngImageData.h"
+#include "io/codecs/PngRead.h"
 #include "io/codecs/PngRows.h"
 #include "io/codecs/SourceCursor.h"
 
@@ -18,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace ie::io {
 
@@ -233,6 +238,60 @@ Metadata readMetadata(png_structp png, png_infop info) {
     return meta;
 }
 
+// ---- pixel data without libpng's inflater -------------------------------------------------
+
+/// Whether the header (IHDR, always the first chunk) names a layout whose rows need no libpng
+/// transform: non-interlaced, 8 or 16 bits a sample, or 1-bit grey.
+bool ownPixelsFit(const ByteSource& source) {
+    const std::vector<std::uint8_t> h = source.head(29);
+    if (h.size() < 29 || std::memcmp(h.data() + 12, "IHDR", 4) != 0) return false;
+    const int depth = h[24], type = h[25], interlace = h[28];
+    if (interlace != PNG_INTERLACE_NONE) return false;
+    switch (type) {
+    case PNG_COLOR_TYPE_GRAY:
+        return depth == 1 || depth == 8 || depth == 16;
+    case PNG_COLOR_TYPE_PALETTE:
+        return depth == 8;
+    case PNG_COLOR_TYPE_RGB:
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
+/// libpng hands each IDAT chunk here once it has read it and checked its CRC; only its place is
+/// kept. Other unknown chunks fare as without this handler: ancillary dropped, critical refused.
+int onUnknownChunk(png_structp png, png_unknown_chunkp chunk) {
+    if (std::memcmp(chunk->name, "IDAT", 4) != 0) return (chunk->name[0] & 0x20) ? 1 : 0;
+    const auto* cursor = static_cast<const SourceCursor*>(png_get_io_ptr(png));
+    auto* data = static_cast<PngImageData*>(png_get_user_chunk_ptr(png));
+    if (!data->add(cursor->pos() - 4, png_uint_32(chunk->size)))
+        png_chunk_error(png, "the image data is split by other chunks");
+    return 1;
+}
+
+/// Makes libpng pass the IDAT chunks to `data` instead of inflating them.
+void takeImageData(png_structp png, PngImageData& data, std::uint64_t fileSize) {
+    static const png_byte idat[] = "IDAT";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, idat, 1);
+    png_set_read_user_chunk_fn(png, &data, onUnknownChunk);
+    // libpng holds each chunk it hands over in memory, at most 8 MB by default; some encoders
+    // write all the pixel data as one chunk.
+    png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(8000000, fileSize));
+}
+
+/// Decodes the rows of the IDAT data `data` found into `bmp`.
+void readOwnRows(const PngImageData& data, const ByteSource& source, png_structp png,
+    png_infop info, const png_rows::Layout& l, Bitmap& bmp) {
+    const int bits = png_get_bit_depth(png, info) * png_get_channels(png, info);
+    const std::size_t rowBytes = (std::size_t(bmp.width()) * bits + 7) / 8;
+    std::vector<std::uint8_t> scratch;
+    data.decode(source, rowBytes, bmp.height(), std::max(1, bits / 8),
+        [&](int y, const std::uint8_t* row) { png_rows::takeFileRow(l, row, bmp, y, scratch); });
+}
+
 // ---- writing ------------------------------------------------------------------------------
 
 /// Text chunks prepared outside libpng's error jumps (they own memory).
@@ -391,41 +450,9 @@ public:
 };
 
 DecodedImage PngCodec::read(const ByteSource& source, const ReadOptions&) const {
-    const std::vector<std::uint8_t> sig = source.head(8);
-    if (sig.size() != 8 || png_sig_cmp(sig.data(), 0, 8) != 0) throw Error("Not a PNG file");
-    SourceCursor cursor(source, 8);
-    PngSession s(true, "Corrupt or truncated PNG file");
-    png_structp png = s.png();
-    png_infop info = s.info();
-    png_rows::Layout layout;
-    s.run([&] {
-        png_set_read_fn(png, &cursor, readFromCursor);
-        png_set_sig_bytes(png, 8);
-        png_set_user_limits(png, Plane::kMaxSide, Plane::kMaxSide);
-        png_read_info(png, info);
-    });
-    // Before any allocation: a few bytes of header can claim billions of pixels.
-    Plane::checkSize(png_get_image_width(png, info), png_get_image_height(png, info));
-    checkDecodeClaim(std::uint64_t(png_get_rowbytes(png, info)) * png_get_image_height(png, info),
-        std::uint64_t(source.size()), ratio::kDeflate, "PNG");
-    s.run([&] {
-        layout = requestLayout(png, info);
-        png_set_interlace_handling(png);
-        png_read_update_info(png, info);
-    });
-    DecodedImage out;
-    out.bitmap = Bitmap(
-        int(png_get_image_width(png, info)), int(png_get_image_height(png, info)), layout.format);
-    if (png_get_rowbytes(png, info) != png_rows::fileRowBytes(layout, out.bitmap.width()))
-        throw Error("Unsupported PNG sample layout");
-    if (layout.format == PixelFormat::Palette8) out.bitmap.setPalette(readPalette(png, info));
-    if (layout.alpha || layout.paletteAlpha) out.bitmap.addAlphaPlane();
-    readRows(s, layout, out.bitmap);
-    if (layout.paletteAlpha) png_rows::alphaFromPalette(paletteAlpha(png, info), out.bitmap);
-    s.run([&] { png_read_end(png, info); });
-    readDpi(png, info, out.bitmap);
-    out.metadata = readMetadata(png, info);
-    return out;
+    if (std::optional<DecodedImage> image = readPng(source, PngPixels::Own))
+        return std::move(*image);
+    return std::move(*readPng(source, PngPixels::Libpng));
 }
 
 void PngCodec::write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& params,
@@ -462,6 +489,58 @@ void PngCodec::write(ByteSink& sink, const Bitmap& bitmap, const FormatParams& p
 }
 
 } // namespace
+
+std::optional<DecodedImage> readPng(const ByteSource& source, PngPixels pixels) {
+    const std::vector<std::uint8_t> sig = source.head(8);
+    if (sig.size() != 8 || png_sig_cmp(sig.data(), 0, 8) != 0) throw Error("Not a PNG file");
+    const bool own = pixels == PngPixels::Own;
+    if (own && !ownPixelsFit(source)) return std::nullopt;
+    SourceCursor cursor(source, 8);
+    PngSession s(true, "Corrupt or truncated PNG file");
+    png_structp png = s.png();
+    png_infop info = s.info();
+    PngImageData data;
+    png_rows::Layout layout;
+    s.run([&] {
+        png_set_read_fn(png, &cursor, readFromCursor);
+        png_set_sig_bytes(png, 8);
+        png_set_user_limits(png, Plane::kMaxSide, Plane::kMaxSide);
+        if (own) takeImageData(png, data, std::uint64_t(source.size()));
+        png_read_info(png, info);
+    });
+    // Before any allocation: a few bytes of header can claim billions of pixels.
+    Plane::checkSize(png_get_image_width(png, info), png_get_image_height(png, info));
+    checkDecodeClaim(std::uint64_t(png_get_rowbytes(png, info)) * png_get_image_height(png, info),
+        std::uint64_t(source.size()), ratio::kDeflate, "PNG");
+    // A colour key becomes an alpha sample only through libpng's expansion.
+    if (own && png_get_valid(png, info, PNG_INFO_tRNS)
+        && png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
+        return std::nullopt;
+    s.run([&] {
+        layout = requestLayout(png, info);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+    });
+    DecodedImage out;
+    out.bitmap = Bitmap(
+        int(png_get_image_width(png, info)), int(png_get_image_height(png, info)), layout.format);
+    if (png_get_rowbytes(png, info) != png_rows::fileRowBytes(layout, out.bitmap.width()))
+        throw Error("Unsupported PNG sample layout");
+    if (layout.format == PixelFormat::Palette8) out.bitmap.setPalette(readPalette(png, info));
+    if (layout.alpha || layout.paletteAlpha) out.bitmap.addAlphaPlane();
+    if (own) {
+        // Every chunk is read (and each IDAT's place noted) before the pixel data is decoded.
+        s.run([&] { png_read_end(png, info); });
+        readOwnRows(data, source, png, info, layout, out.bitmap);
+    } else {
+        readRows(s, layout, out.bitmap);
+        s.run([&] { png_read_end(png, info); });
+    }
+    if (layout.paletteAlpha) png_rows::alphaFromPalette(paletteAlpha(png, info), out.bitmap);
+    readDpi(png, info, out.bitmap);
+    out.metadata = readMetadata(png, info);
+    return out;
+}
 
 std::shared_ptr<const Codec> makePngCodec() {
     return std::make_shared<PngCodec>();

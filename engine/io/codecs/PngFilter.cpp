@@ -58,7 +58,68 @@ std::uint32_t paeth(const std::uint8_t* row, const std::uint8_t* prev, std::size
     return costOfRow(out, n);
 }
 
+// The undoing: each byte adds back its predictor from bytes already restored. The filter
+// distance is a template argument so that the compiler unrolls the pixel's bytes.
+
+template <std::size_t B> void unSub(std::uint8_t* row, std::size_t n) {
+    for (std::size_t i = B; i < n; ++i)
+        row[i] = std::uint8_t(row[i] + row[i - B]);
+}
+
+void unUp(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        row[i] = std::uint8_t(row[i] + prev[i]);
+}
+
+template <std::size_t B>
+void unAverage(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    for (std::size_t i = 0; i < B && i < n; ++i)
+        row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
+    for (std::size_t i = B; i < n; ++i)
+        row[i] = std::uint8_t(row[i] + ((row[i - B] + prev[i]) >> 1));
+}
+
+template <std::size_t B> void unPaeth(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    for (std::size_t i = 0; i < B && i < n; ++i)
+        row[i] = std::uint8_t(row[i] + prev[i]);
+    for (std::size_t i = B; i < n; ++i)
+        row[i] = std::uint8_t(row[i] + paethPredictor(row[i - B], prev[i], prev[i - B]));
+}
+
+template <std::size_t B>
+void unfilterAt(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    switch (type) {
+    case Sub:
+        unSub<B>(row, n);
+        break;
+    case Up:
+        unUp(row, prev, n);
+        break;
+    case Average:
+        unAverage<B>(row, prev, n);
+        break;
+    case Paeth:
+        unPaeth<B>(row, prev, n);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+bool unfilter(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n,
+    int bytesPerPixel) {
+    if (type > Paeth) return false;
+    if (type == None) return true;
+    using Unfilter = void (*)(std::uint8_t, std::uint8_t*, const std::uint8_t*, std::size_t);
+    // By filter distance: the bytes of one pixel (8 for 16-bit RGBA), 1 below 8 bits a pixel.
+    static constexpr Unfilter byDistance[] = { nullptr, unfilterAt<1>, unfilterAt<2>, unfilterAt<3>,
+        unfilterAt<4>, nullptr, unfilterAt<6>, nullptr, unfilterAt<8> };
+    if (bytesPerPixel < 1 || bytesPerPixel > 8 || !byDistance[bytesPerPixel]) return false;
+    byDistance[bytesPerPixel](type, row, prev, n);
+    return true;
+}
 
 RowFilter::RowFilter(std::size_t rowBytes, int bytesPerPixel, bool adaptive)
     : m_rowBytes(rowBytes)

@@ -1,4 +1,5 @@
-// PNG row filters: the five predictors and the adaptive choice among them that libpng makes.
+// PNG row filters: the five predictors, the adaptive choice among them that libpng makes, and
+// their undoing on reading.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +27,11 @@ private:
     std::vector<std::uint8_t> m_zero; ///< the row above the first one
     std::vector<std::uint8_t> m_candidates; ///< one row per predictor but None
 };
+
+/// Undoes filter `type` on the `n` bytes of `row` in place; `prev` is the row above, already
+/// unfiltered (zeros for the first row), `bytesPerPixel` the filter distance. False when `type`
+/// names no PNG filter.
+bool unfilter(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n,
+    int bytesPerPixel);
 
 } // namespace ie::io::png_filter

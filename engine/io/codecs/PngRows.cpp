@@ -15,6 +15,10 @@ std::uint16_t load16(const std::uint8_t* p) {
     return v;
 }
 
+void storeNative16(std::uint8_t* p, std::uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
+
 void storeBe16(std::uint8_t* p, std::uint16_t v) {
     p[0] = std::uint8_t(v >> 8);
     p[1] = std::uint8_t(v);
@@ -148,6 +152,17 @@ void splitAlpha(const Layout& l, const std::uint8_t* in, Bitmap& bmp, int y) {
         split16(in, bmp.width(), c, bmp.mutableScanline(y), bmp.mutableAlphaLine(y));
     else
         split8(in, bmp.width(), c, bmp.mutableScanline(y), bmp.mutableAlphaLine(y));
+}
+
+void takeFileRow(const Layout& l, const std::uint8_t* in, Bitmap& bmp, int y,
+    std::vector<std::uint8_t>& scratch) {
+    if (l.bytesPerSample == 2) {
+        scratch.resize(fileRowBytes(l, bmp.width()));
+        for (std::size_t i = 0; i + 1 < scratch.size(); i += 2)
+            storeNative16(scratch.data() + i, std::uint16_t(in[i] << 8 | in[i + 1]));
+        in = scratch.data();
+    }
+    splitAlpha(l, in, bmp, y);
 }
 
 void alphaFromPalette(const AlphaTable& table, Bitmap& bmp) {

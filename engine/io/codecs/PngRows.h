@@ -27,6 +27,11 @@ std::size_t fileRowBytes(const Layout& layout, int width);
 /// into its alpha plane.
 void splitAlpha(const Layout& layout, const std::uint8_t* in, Bitmap& bmp, int y);
 
+/// Row `y` as the file holds it (big-endian 16-bit samples) into `bmp`, as splitAlpha does
+/// with libpng's rows; `scratch` holds the byte-swapped row of a 16-bit file.
+void takeFileRow(const Layout& layout, const std::uint8_t* in, Bitmap& bmp, int y,
+    std::vector<std::uint8_t>& scratch);
+
 using AlphaTable = std::array<std::uint8_t, 256>;
 
 /// Fills the alpha plane of a paletted bitmap from the alpha of each index.
