@@ -135,7 +135,8 @@ bool LayerInteraction::continuePress(ImageView& view, const ToolEvent& event) {
     return true;
 }
 
-LayerInteraction::Drag LayerInteraction::dragOnLayerAt(const ImageView& view, QPointF canvas) const {
+LayerInteraction::Drag LayerInteraction::dragOnLayerAt(
+    const ImageView& view, QPointF canvas) const {
     const LayerStack& layers = view.document()->layers();
     const int hit = layerAt(layers, canvas);
     return hit >= 0 && layers.layer(hit).selected && m_abilities.move ? Drag::Move : Drag::None;

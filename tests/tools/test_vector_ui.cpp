@@ -190,7 +190,8 @@ TEST_F(VectorUiTest, APressThatPicksALayerHandsItToTheCursorToolWhichMovesItInOn
     drag(middle, middle + QPointF(30, 20));
     EXPECT_EQ(tools().activeTool(), Tool::Cursor);
     EXPECT_TRUE(child<QToolButton>("btnCursorTool")->isChecked());
-    EXPECT_EQ(child<QStackedWidget>("pcControls")->currentWidget()->objectName(), "tabCardPosition");
+    EXPECT_EQ(
+        child<QStackedWidget>("pcControls")->currentWidget()->objectName(), "tabCardPosition");
     ASSERT_EQ(doc().layers().count(), 2) << "no new text layer";
     EXPECT_NEAR(text.x - start.x(), 30, 1);
     EXPECT_NEAR(text.y - start.y(), 20, 1);
