@@ -23,10 +23,12 @@
 
 namespace {
 
-// `count` layers of `w` x `h` pixels over a `bw` x `bh` background, each a little offset.
-std::unique_ptr<ie::Document> layeredDocument(int count, int bw, int bh, int w, int h) {
-    auto doc = std::make_unique<ie::Document>(vst::bench::photoLike(bw, bh));
-    const ie::Bitmap pixels = vst::bench::photoLike(w, h);
+// A background `background` and `count` - 1 layers sharing `pixels`, each a little offset.
+std::unique_ptr<ie::Document> layeredDocument(
+    int count, const ie::Bitmap& background, const ie::Bitmap& pixels) {
+    auto doc = std::make_unique<ie::Document>(background);
+    const int bw = background.width(), bh = background.height();
+    const int w = pixels.width(), h = pixels.height();
     for (int i = 1; i < count; ++i) {
         auto l = std::make_unique<ie::ImageLayer>(pixels);
         l->x = (i * 37) % std::max(1, bw - w + 1);
@@ -34,6 +36,11 @@ std::unique_ptr<ie::Document> layeredDocument(int count, int bw, int bh, int w, 
         doc->layers().add(std::move(l));
     }
     return doc;
+}
+
+// The same with synthetic photos of `bw` x `bh` and `w` x `h` pixels.
+std::unique_ptr<ie::Document> layeredDocument(int count, int bw, int bh, int w, int h) {
+    return layeredDocument(count, vst::bench::photoLike(bw, bh), vst::bench::photoLike(w, h));
 }
 
 // The main window with one tab whose document is replaced by the benchmark's.
@@ -70,16 +77,21 @@ BENCHMARK(BM_PanelRefreshOneLayerOf100)->Unit(benchmark::kMillisecond)->UseRealT
 // Arg 0: until the rows show; arg 1: until every thumbnail has arrived.
 void BM_PanelOpen100Layers(benchmark::State& state) {
     Window w;
+    // Made once: synthesising the photos costs far more than what is measured, and paused
+    // time still counts towards the run's length.
+    const ie::Bitmap background = vst::bench::photoLike(2000, 1500);
+    const ie::Bitmap pixels = vst::bench::photoLike(400, 300);
+    const ie::Bitmap tiny = vst::bench::photoLike(8, 8);
     for (auto _ : state) {
         state.PauseTiming();
-        auto doc = layeredDocument(100, 2000, 1500, 400, 300);
+        auto doc = layeredDocument(100, background, pixels);
         state.ResumeTiming();
         w.view->setDocument(std::move(doc));
         w.form->layers().refresh();
         if (state.range(0) == 1) w.form->layers().waitForThumbnails();
         state.PauseTiming();
         w.form->layers().waitForThumbnails();
-        w.view->setDocument(std::make_unique<ie::Document>(vst::bench::photoLike(8, 8)));
+        w.view->setDocument(std::make_unique<ie::Document>(tiny));
         w.form->layers().refresh();
         state.ResumeTiming();
     }

@@ -43,6 +43,24 @@ ImageView::ImageView(QWidget* parent)
     connect(&m_antsTimer, &QTimer::timeout, this, &ImageView::advanceAnts);
 }
 
+// Marks the time an interaction's handler runs: an interaction it replaces (a tool switch the
+// event caused) lives on until the handler has returned.
+class ImageView::Dispatch {
+public:
+    explicit Dispatch(ImageView& view)
+        : m_view(view) {
+        ++m_view.m_dispatching;
+    }
+    ~Dispatch() {
+        if (--m_view.m_dispatching == 0) m_view.m_retired.clear();
+    }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+
+private:
+    ImageView& m_view;
+};
+
 ImageView::~ImageView() {
     if (m_interaction) m_interaction->deactivate(*this);
 }
@@ -200,7 +218,9 @@ void ImageView::setMagicWandTolerance(int tolerance) {
 
 void ImageView::setInteraction(std::unique_ptr<Interaction> interaction) {
     if (m_interaction) m_interaction->deactivate(*this);
-    m_interaction = std::move(interaction);
+    std::unique_ptr<Interaction> old = std::exchange(m_interaction, std::move(interaction));
+    if (m_dispatching > 0) m_retired.push_back(std::move(old));
+    old.reset();
     if (m_interaction) m_interaction->activate(*this);
     updateCursor(viewport()->mapFromGlobal(QCursor::pos()));
     viewport()->update();
@@ -360,22 +380,32 @@ void ImageView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const ToolEvent e = toolEvent(*event);
     emit mouseDown(e.button, e.canvas);
-    if (m_interaction && m_interaction->mousePress(*this, e)) event->accept();
+    const Dispatch running(*this);
+    Interaction* pressed = m_interaction.get();
+    bool taken = m_interaction && m_interaction->mousePress(*this, e);
+    // The press switched the tool (a drawing tool's press that selected a layer): the same
+    // press goes on as the new tool's.
+    if (m_interaction && m_interaction.get() != pressed)
+        taken = m_interaction->continuePress(*this, e) || taken;
+    if (taken) event->accept();
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    const Dispatch running(*this);
     if (m_interaction) m_interaction->mouseMove(*this, toolEvent(*event));
     updateCursor(event->position());
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
     const ToolEvent e = toolEvent(*event);
+    const Dispatch running(*this);
     if (m_interaction) m_interaction->mouseRelease(*this, e);
     emit mouseUp(e.button, e.canvas);
     updateCursor(event->position());
 }
 
 void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const Dispatch running(*this);
     if (m_interaction) m_interaction->mouseDoubleClick(*this, toolEvent(*event));
 }
 
@@ -383,6 +413,7 @@ bool ImageView::event(QEvent* event) {
     // An interaction in the middle of an edit (a polygon, a clone source) takes Esc before a
     // menu shortcut on Esc (Deselect) does.
     if (event->type() == QEvent::ShortcutOverride && m_interaction) {
+        const Dispatch running(*this);
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && m_interaction->keyPress(*this, *key)) {
             m_escapeTaken = true;
@@ -395,11 +426,13 @@ bool ImageView::event(QEvent* event) {
 
 void ImageView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && std::exchange(m_escapeTaken, false)) return;
+    const Dispatch running(*this);
     if (m_interaction && m_interaction->keyPress(*this, *event)) return;
     QAbstractScrollArea::keyPressEvent(event);
 }
 
 void ImageView::keyReleaseEvent(QKeyEvent* event) {
+    const Dispatch running(*this);
     if (m_interaction && m_interaction->keyRelease(*this, *event)) return;
     QAbstractScrollArea::keyReleaseEvent(event);
 }

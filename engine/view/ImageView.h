@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 namespace ie {
 
@@ -88,6 +89,8 @@ public:
     void setMagicWandTolerance(int tolerance);
 
     /// Makes `interaction` the active one (null for none); the previous one is deactivated.
+    /// When this happens inside a press (a tool switch the press caused), the new one takes
+    /// the rest of that press over (Interaction::continuePress).
     void setInteraction(std::unique_ptr<Interaction> interaction);
     Interaction* interaction() const { return m_interaction.get(); }
 
@@ -165,6 +168,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    class Dispatch;
     ToolEvent toolEvent(const QMouseEvent& event) const;
     void buildPendingLevels();
     void scheduleLevels();
@@ -192,6 +196,9 @@ private:
     LayerOptions m_layerOptions;
     int m_wandTolerance = 15;
     std::unique_ptr<Interaction> m_interaction;
+    // Interactions replaced while one of their own handlers runs: kept until it has returned.
+    std::vector<std::unique_ptr<Interaction>> m_retired;
+    int m_dispatching = 0;
     FrameRenderer m_renderer;
     std::uint64_t m_version = 1;
     QTimer m_filterTimer;

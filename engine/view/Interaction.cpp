@@ -9,6 +9,9 @@ void Interaction::deactivate(ImageView&) { }
 bool Interaction::mousePress(ImageView&, const ToolEvent&) {
     return false;
 }
+bool Interaction::continuePress(ImageView&, const ToolEvent&) {
+    return false;
+}
 bool Interaction::mouseMove(ImageView&, const ToolEvent&) {
     return false;
 }

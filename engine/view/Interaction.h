@@ -29,6 +29,9 @@ public:
     virtual void deactivate(ImageView& view);
 
     virtual bool mousePress(ImageView& view, const ToolEvent& event);
+    /// The press of the interaction this one replaced, which made the switch: takes up what the
+    /// press goes on to do here, without repeating what the press did already.
+    virtual bool continuePress(ImageView& view, const ToolEvent& event);
     virtual bool mouseMove(ImageView& view, const ToolEvent& event);
     virtual bool mouseRelease(ImageView& view, const ToolEvent& event);
     virtual bool mouseDoubleClick(ImageView& view, const ToolEvent& event);

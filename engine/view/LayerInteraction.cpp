@@ -107,7 +107,6 @@ bool LayerInteraction::mouseDoubleClick(ImageView& view, const ToolEvent& event)
 
 bool LayerInteraction::mousePress(ImageView& view, const ToolEvent& event) {
     if (!view.document() || event.button != Qt::LeftButton) return false;
-    Document& doc = *view.document();
     m_pressCanvas = event.canvas;
     m_drag = Drag::None;
     m_grip = Grip::None;
@@ -121,9 +120,30 @@ bool LayerInteraction::mousePress(ImageView& view, const ToolEvent& event) {
     }
     if (m_drag == Drag::None) {
         selectAt(view, m_pressCanvas, event.modifiers);
-        const int hit = layerAt(doc.layers(), m_pressCanvas);
-        if (hit >= 0 && doc.layers().layer(hit).selected && m_abilities.move) m_drag = Drag::Move;
+        m_drag = dragOnLayerAt(view, m_pressCanvas);
     }
+    startDrag(view);
+    return true;
+}
+
+bool LayerInteraction::continuePress(ImageView& view, const ToolEvent& event) {
+    if (!view.document() || event.button != Qt::LeftButton) return false;
+    m_pressCanvas = event.canvas;
+    m_grip = Grip::None;
+    m_drag = dragOnLayerAt(view, m_pressCanvas);
+    startDrag(view);
+    return true;
+}
+
+LayerInteraction::Drag LayerInteraction::dragOnLayerAt(
+    const ImageView& view, QPointF canvas) const {
+    const LayerStack& layers = view.document()->layers();
+    const int hit = layerAt(layers, canvas);
+    return hit >= 0 && layers.layer(hit).selected && m_abilities.move ? Drag::Move : Drag::None;
+}
+
+void LayerInteraction::startDrag(ImageView& view) {
+    Document& doc = *view.document();
     m_start.clear();
     for (int i : doc.selectedLayers()) {
         if (!editable(view, i)) continue;
@@ -135,7 +155,6 @@ bool LayerInteraction::mousePress(ImageView& view, const ToolEvent& event) {
         std::erase_if(m_start, [cur](const Start& s) { return s.index != cur; });
     }
     view.updateOverlays();
-    return true;
 }
 
 void LayerInteraction::beginEdit(ImageView& view, const char* caption) {

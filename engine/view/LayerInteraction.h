@@ -37,6 +37,9 @@ public:
 
     QString name() const override { return QStringLiteral("layers"); }
     bool mousePress(ImageView& view, const ToolEvent& event) override;
+    /// A drawing tool's press selected a layer and switched to this tool: a drag from there
+    /// moves the selected layers as a press here would.
+    bool continuePress(ImageView& view, const ToolEvent& event) override;
     bool mouseMove(ImageView& view, const ToolEvent& event) override;
     bool mouseRelease(ImageView& view, const ToolEvent& event) override;
     /// Reports a double-click on a layer (LayerEvent::DoubleClicked), so its tool can take it.
@@ -60,6 +63,10 @@ private:
     QPolygonF outlineInView(const ImageView& view, int index) const;
     QPointF rotateHandle(const ImageView& view, int index) const;
     void selectAt(ImageView& view, QPointF canvas, Qt::KeyboardModifiers mods);
+    /// Move when the press is on a selected layer (and moving is allowed), else nothing.
+    Drag dragOnLayerAt(const ImageView& view, QPointF canvas) const;
+    /// Notes where the layers the drag changes start from.
+    void startDrag(ImageView& view);
     void beginEdit(ImageView& view, const char* caption);
     void dragMove(ImageView& view, QPointF canvas);
     void dragResize(ImageView& view, QPointF canvas, Qt::KeyboardModifiers mods);

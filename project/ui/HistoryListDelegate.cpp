@@ -12,11 +12,10 @@ HistoryListDelegate::HistoryListDelegate(QObject* parent)
 void HistoryListDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect r = option.rect.adjusted(6, 6, -6, -6);
-    const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->fillRect(option.rect, option.palette.color(QPalette::Base));
-    if (selected) painter->fillRect(r, kSelectedItemColor);
-    painter->setPen(index.row() > m_current ? kInactiveItemTextColor : QColor(Qt::white));
+    if (option.state & QStyle::State_Selected) painter->fillRect(r, itemFill(option));
+    painter->setPen(index.row() > m_current ? kInactiveItemTextColor : itemText(option));
     drawName(painter, r.adjusted(6, 0, -6, 0), option.font, index.data(Qt::DisplayRole).toString());
     painter->restore();
 }

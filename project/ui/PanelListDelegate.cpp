@@ -9,8 +9,18 @@ PanelListDelegate::PanelListDelegate(int itemHeight, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_itemHeight(itemHeight) { }
 
-QSize PanelListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return { option.rect.width(), m_itemHeight };
+QSize PanelListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return { 0, m_itemHeight };
+}
+
+QColor PanelListDelegate::itemFill(const QStyleOptionViewItem& option) {
+    return option.palette.color(
+        option.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
+}
+
+QColor PanelListDelegate::itemText(const QStyleOptionViewItem& option) {
+    return option.palette.color(
+        option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
 void PanelListDelegate::drawName(

@@ -1,7 +1,5 @@
 #include "project/ui/VariantListDelegate.h"
 
-#include "project/ui/PanelColors.h"
-
 #include <QPainter>
 #include <QPixmap>
 
@@ -31,9 +29,8 @@ int VariantListDelegate::LeftPosForEdit() const {
 void VariantListDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect r = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
     painter->save();
-    painter->fillRect(r, selected ? kSelectedItemColor : option.palette.color(QPalette::Base));
+    painter->fillRect(r, itemFill(option));
 
     const int m = margin(r.height());
     const int cell = r.height() - 2 * m;
@@ -46,7 +43,7 @@ void VariantListDelegate::paint(
 
     QFont font = option.font;
     font.setBold(index.row() == 0); // the main variant
-    painter->setPen(Qt::white);
+    painter->setPen(itemText(option));
     const int x = r.left() + nameLeft(r.height());
     drawName(painter, QRect(x, r.top(), r.right() - x - 4, r.height()), font,
         index.data(Qt::DisplayRole).toString());

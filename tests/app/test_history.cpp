@@ -73,19 +73,22 @@ TEST_F(HistoryTest, ClickingAnEntryUndoesOrRedoesUpToItAndLaterStepsTurnGrey) {
     QListWidget* list = hp().lbHistory;
     QPalette dark = list->palette(); // the program's dark list, whatever the test's style
     dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::HighlightedText, Qt::white);
     list->setPalette(dark);
     const auto click = [&](int row) {
         QTest::mouseClick(
             list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     };
     // Whether the text of a row has white pixels (steps in effect) or only grey ones (redo).
-    const auto hasWhiteText = [&](int row) {
+    const auto hasPixel = [&](int row, auto wanted) {
         const QImage shot = list->viewport()->grab(list->visualItemRect(list->item(row))).toImage();
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
-                if (qGray(shot.pixel(x, y)) > 200) return true;
+                if (wanted(qGray(shot.pixel(x, y)))) return true;
         return false;
     };
+    const auto hasWhiteText = [&](int row) { return hasPixel(row, [](int g) { return g > 200; }); };
     click(0);
     EXPECT_EQ(undoCount(), 0);
     EXPECT_EQ(edits(), 0);
@@ -105,6 +108,13 @@ TEST_F(HistoryTest, ClickingAnEntryUndoesOrRedoesUpToItAndLaterStepsTurnGrey) {
     EXPECT_EQ(edits(), 1);
     EXPECT_EQ(entries(), kThreeSteps);
     EXPECT_EQ(form->action("ActionRedo")->text(), "Redo Fill");
+
+    // On a light palette the steps in effect are written in its dark text colour, not white.
+    QPalette light = dark;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    list->setPalette(light);
+    EXPECT_TRUE(hasPixel(0, [](int g) { return g < 60; }));
 }
 
 TEST_F(HistoryTest, ButtonsWalkOneStepOrToEitherEnd) {

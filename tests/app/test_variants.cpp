@@ -115,7 +115,7 @@ TEST(VariantListDelegate, DrawsTheMainVariantBold) {
     model.appendRow(new QStandardItem("Same name"));
     model.appendRow(new QStandardItem("Same name"));
     VariantListDelegate delegate;
-    // Counts the white text pixels a row's drawing leaves.
+    // Counts the light text pixels a row's drawing leaves.
     const auto inkOf = [&](int row) {
         QImage image(240, VariantListDelegate::kItemHeight, QImage::Format_RGB32);
         image.fill(Qt::black);
@@ -123,6 +123,7 @@ TEST(VariantListDelegate, DrawsTheMainVariantBold) {
         QStyleOptionViewItem option;
         option.rect = image.rect();
         option.palette.setColor(QPalette::Base, Qt::black);
+        option.palette.setColor(QPalette::Text, Qt::white); // the program's dark list
         delegate.paint(&p, option, model.index(row, 0));
         p.end();
         int ink = 0;

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -105,6 +106,19 @@ TEST_F(LayersPanelTest, TheListShowsTheTopLayerFirstWithNamesPositionsAndThumbna
     EXPECT_EQ(lp().ImageEnLayerMView1->currentRow(), 0);
     EXPECT_TRUE(lp().ImageEnLayerMView1->item(0)->isSelected());
     EXPECT_FALSE(lp().ImageEnLayerMView1->item(1)->isSelected());
+}
+
+TEST_F(LayersPanelTest, RowsKeepToTheListWidthAsItsScrollBarComesWithoutAHorizontalOne) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QListWidget* list = lp().ImageEnLayerMView1;
+    for (int i = 0; i < 8; ++i) {
+        addColouredLayer(QString("layer %1").arg(i), { 255, 0, 0, 255 }, { 0, 0, 5, 5 });
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << i;
+        EXPECT_EQ(list->visualItemRect(list->item(0)).width(), list->viewport()->width()) << i;
+    }
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
 }
 
 TEST_F(LayersPanelTest, DraggingRowsReordersTheStackInOneUndoStep) {

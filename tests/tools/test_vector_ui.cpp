@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -169,4 +170,41 @@ TEST_F(VectorUiTest, PolylinesByClicksAndPathsBecomeSelectionsAndPolylines) {
     EXPECT_EQ(tools().activeTool(), Tool::Select);
     EXPECT_EQ(doc().selection().at(250, 100), 255);
     EXPECT_EQ(doc().selection().at(100, 200), 0);
+}
+
+TEST_F(VectorUiTest, APressThatPicksALayerHandsItToTheCursorToolWhichMovesItInOneStep) {
+    tools().btnToolClick(Tool::Text);
+    drag({ 40, 40 }, { 300, 120 });
+    ASSERT_TRUE(tools().textEditor());
+    QTest::keyClicks(tools().textEditor()->widget(), "Hi");
+    // A press beside the open editor only ends the editing: the Text tool stays, nothing is made.
+    click({ 350, 250 });
+    EXPECT_FALSE(tools().textEditor());
+    EXPECT_EQ(tools().activeTool(), Tool::Text);
+    ASSERT_EQ(doc().layers().count(), 2);
+
+    // A press-drag on the text layer picks it, switches to the cursor tool and moves the layer.
+    const auto& text = top<ie::TextLayer>();
+    const QPointF start(text.x, text.y), middle(text.x + text.width / 2, text.y + text.height / 2);
+    const int steps = doc().undoStack().undoCount();
+    drag(middle, middle + QPointF(30, 20));
+    EXPECT_EQ(tools().activeTool(), Tool::Cursor);
+    EXPECT_TRUE(child<QToolButton>("btnCursorTool")->isChecked());
+    EXPECT_EQ(
+        child<QStackedWidget>("pcControls")->currentWidget()->objectName(), "tabCardPosition");
+    ASSERT_EQ(doc().layers().count(), 2) << "no new text layer";
+    EXPECT_NEAR(text.x - start.x(), 30, 1);
+    EXPECT_NEAR(text.y - start.y(), 20, 1);
+    EXPECT_EQ(doc().undoStack().undoCount(), steps + 1);
+    form->action("ActionUndo")->trigger();
+    EXPECT_EQ(QPointF(top<ie::TextLayer>().x, top<ie::TextLayer>().y), start);
+    EXPECT_EQ(top<ie::TextLayer>().text, "Hi");
+
+    // The grips of the tool's own layer still resize it with the tool.
+    tools().btnToolClick(Tool::Shape);
+    drag({ 50, 150 }, { 150, 250 });
+    const auto& shape = top<ie::ShapeLayer>();
+    drag({ shape.x + shape.width, shape.y + shape.height }, { 180, 270 });
+    EXPECT_EQ(tools().activeTool(), Tool::Shape);
+    EXPECT_NEAR(shape.width, 130, 2);
 }

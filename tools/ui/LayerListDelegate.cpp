@@ -44,9 +44,8 @@ QRect LayerListDelegate::thumbnailRect(const QRect& item) {
 void LayerListDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect r = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(r, selected ? project::kSelectedItemColor : option.palette.base().color());
-    const QColor text = option.palette.text().color();
+    painter->fillRect(r, itemFill(option));
+    const QColor text = itemText(option);
     drawEye(painter, visibilityRect(r), index.data(kVisibleRole).toBool(), text);
 
     const QRect cell = thumbnailRect(r);

@@ -263,6 +263,11 @@ void LayersController::ImageEnViewLayerNotifyEx(
     if (view != activeView()) return;
     const bool edit = event != ie::LayerEvent::Selected && event != ie::LayerEvent::DoubleClicked;
     if (edit && idx > 0) view->document().setModified(true);
+    // A layer picked in the view with a drawing tool is then handled by the cursor tool; the
+    // view hands the rest of the press (a drag) to it.
+    if (event == ie::LayerEvent::Selected && idx > 0 && m_ctx.chooseTool && m_ctx.activeTool
+        && m_ctx.activeTool() != Tool::Cursor)
+        m_ctx.chooseTool(Tool::Cursor);
     if (event == ie::LayerEvent::DoubleClicked && idx >= 0
         && idx < view->document().layers().count()) {
         const Tool active = m_ctx.activeTool ? m_ctx.activeTool() : Tool::Cursor;
