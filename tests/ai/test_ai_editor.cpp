@@ -374,6 +374,12 @@ TEST_F(AiEditorTest, WhileAnAnswerIsDecodedItsTargetMayChangeOrGo) {
     } cases[] = {
         { "another layer chosen", [this] { doc().selectOnlyLayer(0); },
             "Operation ended successfully" },
+        { "a new edit of the layer opened and cancelled",
+            [this] {
+                drive([](TFormAIProgress& d) { d.btClose->click(); });
+                trigger("ActionAI_Recolor");
+            },
+            "Operation ended successfully" },
         { "the layer removed", [this] { doc().layers().remove(1); },
             "The answer was dropped: its layer has been removed." },
         { "the tab closed",
