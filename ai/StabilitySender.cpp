@@ -35,13 +35,19 @@ void ReportImage(QObject* sender, const Common::TStableImage& result) {
     auto* s = asSender(sender);
     if (!s) return;
     try {
-        (void)result.GetStream(); // "The stream is empty." for an answer without image or video
-        if (!result.Image.empty()) s->reportImage(result);
+        // "The stream is empty." for an answer without image or video; an image is decoded only
+        // where it is loaded.
+        if (result.Image.empty()) (void)result.GetStream();
+        if (!result.Image.empty() && !s->reportImage(result)) return;
     } catch (const std::exception& e) {
         // A failure on the interface thread must end in the log, never in an error box.
         ReportText(sender, QString::fromUtf8(e.what()));
         return;
     }
+    ReportSuccess(sender);
+}
+
+void ReportSuccess(QObject* sender) {
     ReportText(sender, vst::app::Translate("Operation ended successfully"));
 }
 

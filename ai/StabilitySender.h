@@ -19,7 +19,9 @@ public:
     virtual void reportText(const QString& text) = 0;
     /// Loads the decoded answer into the layer captured at send time; throws with a clear
     /// message when the answer cannot be loaded (filtered, not an image, the layer gone).
-    virtual void reportImage(const Common::TStableImage& result) = 0;
+    /// Returns false when the answer is still being decoded off the interface thread: the
+    /// sender then logs its end itself.
+    virtual bool reportImage(const Common::TStableImage& result) = 0;
     /// Starts the one-shot result timer that triggers the next fetch.
     virtual void armCheckResultTimer() = 0;
 };
@@ -35,6 +37,8 @@ void ReportText(QObject* sender, const QString& text);
 /// Loads the result, then logs "Operation ended successfully"; a result that cannot be loaded
 /// logs why instead.
 void ReportImage(QObject* sender, const Common::TStableImage& result);
+/// Logs "Operation ended successfully".
+void ReportSuccess(QObject* sender);
 /// A job answer: keeps its identifier and arms the timer, loads a finished result, or logs
 /// that the job still runs.
 void ReportResults(QObject* sender, const Common::TResults& result);

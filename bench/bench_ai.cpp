@@ -1,5 +1,6 @@
 // AI edits: the longest stall of the interface thread while a 10-MB request runs against the
-// test fake, getting a 24-MP layer ready for a request, and bringing an answer back into it.
+// test fake and while a 24-MP answer lands, getting a 24-MP layer ready for a request, and
+// bringing an answer back into it.
 #include "BenchImages.h"
 #include "BenchTimings.h"
 #include "FakeService.h"
@@ -43,6 +44,25 @@ ie::Bitmap noise(int width, int height) {
     return bitmap;
 }
 
+// Runs the interface thread's events, a timer ticking every 5 ms, until `done`; the longest gap
+// between ticks in milliseconds, the last one closed when `done` turned true.
+qint64 longestTickGapUntil(const bool& done) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return std::max(longest, clock.elapsed() - last);
+}
+
 // The interface thread ticks every 5 ms while the request is prepared on the worker, uploads
 // about 10 MB and waits 5 s for the fake's answer; the longest gap between ticks is reported.
 void BM_InterfaceThreadWhileA10MBRequestRuns(benchmark::State& state) {
@@ -56,7 +76,6 @@ void BM_InterfaceThreadWhileA10MBRequestRuns(benchmark::State& state) {
     input.image = noise(1800, 1800);
     for (auto _ : state) {
         bool done = false;
-        qint64 longest = 0;
         std::size_t bodyBytes = 0;
         runAsync<std::size_t>(
             [client, input](const CancelToken& token) {
@@ -73,20 +92,7 @@ void BM_InterfaceThreadWhileA10MBRequestRuns(benchmark::State& state) {
                 cb.OnError = [&](QObject*, const QString&) { done = true; };
                 return cb;
             }));
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        tick.start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        state.counters["longest_gap_ms"] = double(longest);
+        state.counters["longest_gap_ms"] = double(longestTickGapUntil(done));
         state.counters["image_MB"] = double(bodyBytes) / 1e6;
     }
 }
@@ -94,6 +100,88 @@ BENCHMARK(BM_InterfaceThreadWhileA10MBRequestRuns)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// A recolour answer for a 24-MP layer, as the service sends it: a PNG at the size that was sent.
+struct AnswerFor24mp {
+    PreparedEdit edit;
+    Common::TStableImage answer;
+};
+
+const AnswerFor24mp& answerFor24mp() {
+    static const AnswerFor24mp made = [] {
+        const AiEditInput input = makeEditInput(AiCommand::Recolor,
+            AiDialogInputs { "sky", "pink", 0, 0, 0, 0, UpscaleType::Conservative },
+            vst::bench::photo24mp(), {});
+        AnswerFor24mp a { prepareEdit(input), {} };
+        const std::vector<std::uint8_t> png
+            = encodeImage(decodeImage(a.edit.image), ImageEncoding::Png);
+        a.answer.Image
+            = QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()))
+                  .toBase64()
+                  .toStdString();
+        a.edit.image = {};
+        return a;
+    }();
+    return made;
+}
+
+// The interface thread ticks every 5 ms while a 24-MP answer arrives and is written into the
+// layer; the longest gap between ticks is reported. Decoding and scaling the answer on the
+// interface thread (0) or on the thread pool, only the write left to the interface thread (1);
+// beside them the gaps of a loaded machine where nothing arrives in 0.7 s (2).
+void BM_InterfaceThreadWhileA24mpAnswerLands(benchmark::State& state) {
+    ensureApplication();
+    const AnswerFor24mp& a = answerFor24mp();
+    const auto edit = std::make_shared<const PreparedEdit>(a.edit);
+    ie::Document doc(vst::bench::photo24mp());
+    const bool onPool = state.range(0) == 1;
+    qint64 longest = 0, busy = 0;
+    QElapsedTimer clock;
+    // What the interface thread itself spends, apart from waiting for the processor on a
+    // loaded machine.
+    const auto timed = [&](const std::function<void()>& work) {
+        clock.start();
+        work();
+        busy += clock.elapsed();
+    };
+    for (auto _ : state) {
+        bool done = false;
+        // The answer arrives as a queued call, as the request's callback does.
+        if (state.range(0) == 2) {
+            QTimer::singleShot(700, [&] { done = true; });
+            longest = std::max(longest, longestTickGapUntil(done));
+            continue;
+        }
+        QTimer::singleShot(20, [&] {
+            if (!onPool) {
+                timed([&] { writeAnswerIntoLayer(doc, 0, finishEdit(*edit, a.answer)); });
+                done = true;
+                return;
+            }
+            timed([&] {
+                finishEditAsync(edit, a.answer,
+                    std::function<TAsynCallBack<ie::Bitmap>()>([&] {
+                        TAsynCallBack<ie::Bitmap> cb;
+                        cb.OnSuccess = [&](QObject*, ie::Bitmap& answer) {
+                            timed([&] { writeAnswerIntoLayer(doc, 0, std::move(answer)); });
+                            done = true;
+                        };
+                        cb.OnError = [&](QObject*, const QString&) { done = true; };
+                        return cb;
+                    }));
+            });
+        });
+        longest = std::max(longest, longestTickGapUntil(done));
+    }
+    state.counters["longest_gap_ms"] = double(longest);
+    state.counters["interface_ms"] = double(busy) / double(state.iterations());
+}
+BENCHMARK(BM_InterfaceThreadWhileA24mpAnswerLands)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(5)
+    ->Apply(vst::bench::wallAndProcessTime);
 
 // Bake, limits (the 24-MP layer goes down to the 9.4-MP limit) and PNG encoding.
 void BM_Prepare24mpLayer(benchmark::State& state) {
@@ -114,18 +202,10 @@ BENCHMARK(BM_Prepare24mpLayer)->Apply(vst::bench::wallAndProcessTime);
 // The answer at the size it was sent (a PNG, as the service answers), decoded, scaled back to
 // 24 MP and put into the layer.
 void BM_WriteAnswerInto24mpLayer(benchmark::State& state) {
-    const ie::Bitmap& photo = vst::bench::photo24mp();
-    const AiEditInput input = makeEditInput(AiCommand::Recolor,
-        AiDialogInputs { "sky", "pink", 0, 0, 0, 0, UpscaleType::Conservative }, photo, {});
-    const PreparedEdit edit = prepareEdit(input);
-    const std::vector<std::uint8_t> png = encodeImage(decodeImage(edit.image), ImageEncoding::Png);
-    Common::TStableImage answer;
-    answer.Image = QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()))
-                       .toBase64()
-                       .toStdString();
-    ie::Document doc(photo);
+    const AnswerFor24mp& a = answerFor24mp();
+    ie::Document doc(vst::bench::photo24mp());
     for (auto _ : state) {
-        writeAnswerIntoLayer(doc, 0, finishEdit(edit, answer));
+        writeAnswerIntoLayer(doc, 0, finishEdit(a.edit, a.answer));
         benchmark::DoNotOptimize(doc.layers().canvasWidth());
     }
 }

@@ -62,10 +62,42 @@ bool EditorAISender::isJob() const {
     return m_prepared && isJobEdit(m_prepared->edit);
 }
 
-void EditorAISender::reportImage(const Common::TStableImage& result) {
+bool EditorAISender::reportImage(const Common::TStableImage& result) {
     m_finished = true;
     if (!m_prepared) throw std::logic_error("an answer arrived before its request was prepared");
-    ie::Bitmap answer = finishEdit(*m_prepared, result);
+    // Decoding and scaling a large answer takes a good part of a second: on the thread pool,
+    // the sender staying alive until the answer has landed or failed. Where the sender has gone
+    // with its window by then, the answer is dropped unseen.
+    requestSent();
+    finishEditAsync(m_prepared, result,
+        std::function<TAsynCallBack<ie::Bitmap>()>([this, seed = result.Seed] {
+            TAsynCallBack<ie::Bitmap> cb;
+            cb.Sender = this;
+            cb.OnSuccess = [seed](QObject* s, ie::Bitmap& answer) {
+                static_cast<EditorAISender*>(s)->land(std::move(answer), seed);
+            };
+            cb.OnError = [](QObject* s, const QString& message) {
+                auto* sender = static_cast<EditorAISender*>(s);
+                sender->reportText(message);
+                sender->delivered();
+            };
+            return cb;
+        }));
+    return false;
+}
+
+void EditorAISender::land(ie::Bitmap answer, std::optional<std::int64_t> seed) {
+    try {
+        writeToTarget(std::move(answer), seed);
+        ReportSuccess(this);
+    } catch (const std::exception& e) {
+        reportText(QString::fromUtf8(e.what()));
+    }
+    delivered();
+}
+
+void EditorAISender::writeToTarget(ie::Bitmap answer, std::optional<std::int64_t> seed) {
+    // The tab, variant or layer may have gone while the request ran or the answer was decoded.
     project::VariantView* view = m_target.view.data();
     if (!view)
         throw std::runtime_error(
@@ -76,7 +108,7 @@ void EditorAISender::reportImage(const Common::TStableImage& result) {
             Translate("The answer was dropped: its layer has been removed.").toStdString());
     if (m_target.newVariant && landInNewVariant) {
         AiEditRecord record = m_target.record;
-        record.seed = result.Seed;
+        record.seed = seed;
         landInNewVariant(*view, index, std::move(answer), record);
     } else {
         writeInPlace(*view, index, std::move(answer));

@@ -11,8 +11,10 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vst::project {
 class VariantView;
@@ -43,7 +45,8 @@ public:
         TFormAIProgress& dialog, AiAnswerTarget target, int checkIntervalMs, QObject* parent);
 
     void reportText(const QString& text) override;
-    void reportImage(const Common::TStableImage& result) override;
+    /// Starts decoding the answer on the thread pool; it lands on the interface thread.
+    bool reportImage(const Common::TStableImage& result) override;
     void armCheckResultTimer() override;
 
     /// The request as it was prepared on the worker (sizes to bring the answer back to).
@@ -69,6 +72,9 @@ public:
     std::function<void()> onLanded;
 
 private:
+    /// The decoded answer on the interface thread: into its target, or dropped with a log line.
+    void land(ie::Bitmap answer, std::optional<std::int64_t> seed);
+    void writeToTarget(ie::Bitmap answer, std::optional<std::int64_t> seed);
     void writeInPlace(project::VariantView& view, int index, ie::Bitmap answer);
 
     TFormAIProgress& m_dialog;

@@ -190,9 +190,10 @@ struct FakeSender : StabilitySender {
     QStringList log;
     int images = 0, timers = 0;
     void reportText(const QString& t) override { log << t; }
-    void reportImage(const Common::TStableImage& r) override {
+    bool reportImage(const Common::TStableImage& r) override {
         (void)r.GetStream();
         ++images;
+        return true;
     }
     void armCheckResultTimer() override { ++timers; }
 };

@@ -37,9 +37,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,27 @@ protected:
         };
     }
     void trigger(const char* name) { form->action(name)->trigger(); }
+    /// The sender of a recolour of layer `index` that was sent at half size, as the editor makes
+    /// it; its answer is scaled back to the layer's size.
+    QPointer<EditorAISender> senderFor(int index) {
+        AiAnswerTarget target;
+        target.view = active();
+        target.layerId = layer(index).id;
+        target.caption = "Recolor";
+        auto* sender = new EditorAISender(dlg(), std::move(target), 10, &ai());
+        auto prepared = std::make_shared<PreparedEdit>();
+        prepared->edit = AiEdit::SearchAndRecolor;
+        prepared->targetWidth = layer(index).bitmap.width();
+        prepared->targetHeight = layer(index).bitmap.height();
+        sender->setPrepared(prepared);
+        sender->requestSent();
+        return sender;
+    }
+    /// Delivers the answer as the request's callback does.
+    void answer(EditorAISender* sender, const Common::TStableImage& result) {
+        ReportImage(sender, result);
+        sender->delivered();
+    }
     void selectArea() { doc().selection().selectRect({ 20, 30, 50, 40 }); }
 
     FakeService fake;
@@ -117,6 +140,43 @@ protected:
     std::unique_ptr<vst::app::TRovazEvaderurMainForm> form;
     QTemporaryDir m_dir;
 };
+
+// Holds every thread of the global pool until released: a task queued meanwhile visibly waits.
+class PoolHold {
+public:
+    PoolHold() {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([started = m_started, gate = m_gate] {
+                started->release();
+                gate->acquire();
+            });
+        m_started->acquire(m_threads);
+    }
+    ~PoolHold() { release(); }
+    void release() {
+        m_gate->release(m_threads - m_released);
+        m_released = m_threads;
+    }
+
+private:
+    const int m_threads = QThreadPool::globalInstance()->maxThreadCount();
+    int m_released = 0;
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+};
+
+// An answer in the answer colour at half the layer's size, as if the layer had been sent smaller.
+Common::TStableImage halfSizeAnswer(const ie::Bitmap& layerPixels) {
+    ie::Bitmap bitmap(layerPixels.width() / 2, layerPixels.height() / 2, ie::PixelFormat::Rgb24);
+    bitmap.fill(kAnswerColour);
+    const auto png = encodeImage(bitmap, ImageEncoding::Png);
+    Common::TStableImage answer;
+    answer.Image = QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()))
+                       .toBase64()
+                       .toStdString();
+    answer.Seed = 7;
+    return answer;
+}
 
 std::string field(const vst::test::RecordedRequest& r, const char* name) {
     const auto* p = r.part(name);
@@ -286,6 +346,81 @@ TEST_F(AiEditorTest, AnAnswerForAClosedTabIsDroppedWithALogLine) {
     EXPECT_TRUE(logHas("The answer was dropped: its variant or tab has been closed."));
     EXPECT_FALSE(logHas("Operation ended successfully"));
     EXPECT_EQ(form->editorTabs().tabCount(), 0);
+}
+
+TEST_F(AiEditorTest, AnAnswerIsDecodedOnTheThreadPoolAndLandsAfterwards) {
+    const ie::Bitmap before = layer(0).bitmap;
+    const QPointer<EditorAISender> sender = senderFor(0);
+    PoolHold hold;
+    answer(sender, halfSizeAnswer(before));
+    // With every pool thread held, an answer decoded on the interface thread would be in by now.
+    pumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(layer(0).bitmap.samePixels(before));
+    EXPECT_FALSE(logHas("Operation ended successfully"));
+    hold.release();
+    ASSERT_TRUE(pumpUntil([this] { return logHas("Operation ended successfully"); }));
+    EXPECT_EQ(layer(0).bitmap.width(), before.width()); // scaled back on the pool too
+    EXPECT_EQ(layer(0).bitmap.pixel(5, 5), kAnswerColour);
+    EXPECT_TRUE(pumpUntil([&] { return sender.isNull(); })); // gone once its answer landed
+    doc().undo();
+    EXPECT_TRUE(layer(0).bitmap.samePixels(before));
+}
+
+TEST_F(AiEditorTest, WhileAnAnswerIsDecodedItsTargetMayChangeOrGo) {
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* expected;
+    } cases[] = {
+        { "another layer chosen", [this] { doc().selectOnlyLayer(0); },
+            "Operation ended successfully" },
+        { "a new edit of the layer opened and cancelled",
+            [this] {
+                drive([](TFormAIProgress& d) { d.btClose->click(); });
+                trigger("ActionAI_Recolor");
+            },
+            "Operation ended successfully" },
+        { "the layer removed", [this] { doc().layers().remove(1); },
+            "The answer was dropped: its layer has been removed." },
+        { "the tab closed",
+            [this] {
+                presenter.answers.push_back(vst::app::mrNo); // don't save
+                form->editorTabs().ActionCloseExecute();
+            },
+            "The answer was dropped: its variant or tab has been closed." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg().Memo1->clear();
+        if (doc().layers().count() == 1)
+            doc().layers().add(std::make_unique<ie::ImageLayer>(vst::test::photoLike(40, 30)));
+        doc().selectOnlyLayer(1);
+        const ie::Bitmap base = layer(0).bitmap;
+        const QPointer<EditorAISender> sender = senderFor(1);
+        PoolHold hold;
+        answer(sender, halfSizeAnswer(layer(1).bitmap));
+        c.meanwhile();
+        hold.release();
+        ASSERT_TRUE(pumpUntil([&] { return logHas(c.expected); })) << log().join(" | ").toStdString();
+        EXPECT_TRUE(pumpUntil([&] { return sender.isNull(); }));
+        if (form->editorTabs().tabCount() == 0) continue;
+        EXPECT_TRUE(layer(0).bitmap.samePixels(base)); // never into whatever layer is current
+        if (doc().layers().count() > 1) {
+            EXPECT_EQ(layer(1).bitmap.pixel(5, 5), kAnswerColour);
+        }
+    }
+    EXPECT_EQ(form->editorTabs().tabCount(), 0);
+    EXPECT_EQ(presenter.shown.size(), 1u); // the closing tab's question only, no error box
+}
+
+TEST_F(AiEditorTest, TheWindowMayCloseWhileAnAnswerIsDecoded) {
+    const QPointer<EditorAISender> sender = senderFor(0);
+    PoolHold hold;
+    answer(sender, halfSizeAnswer(layer(0).bitmap));
+    form.reset();
+    EXPECT_TRUE(sender.isNull());
+    hold.release();
+    pumpUntil([] { return false; }, 100); // the decoded answer finds nobody to deliver to
 }
 
 TEST_F(AiEditorTest, FailuresEndInTheLogAndTheWindowStaysUsable) {
