@@ -79,10 +79,17 @@ const Bitmap* imageBitmap(const LayerStack& stack, const Guid& id) {
 
 void LevelCache::update(Entry& e, const Bitmap& bitmap, bool buildNew) {
     if (e.followed) {
-        // Every change since the share was let go has been named: the levels are current.
+        // Every change since the share was let go has been named: the levels are current,
+        // unless the bitmap was replaced by one of another size meanwhile.
         e.followed = false;
-        e.source = bitmap;
-        return;
+        const auto quarter = [](int n) { return ((n + 1) / 2 + 1) / 2; }; // halved twice
+        const bool sameSize = e.levels.count() == 0
+            || (e.levels.level(1).width() == quarter(bitmap.width())
+                && e.levels.level(1).height() == quarter(bitmap.height()));
+        if (sameSize) {
+            e.source = bitmap;
+            return;
+        }
     }
     if (e.source.isNull() || !sameShape(e.source, bitmap)) {
         if (!buildNew) {
