@@ -1,4 +1,5 @@
-// Painting benchmarks: a soft round dab on 24- and 100-MP layers, a 200-px brush stroke's mouse
+// Painting benchmarks: a soft round dab on 24- and 100-MP layers (alone, and with what an edit
+// adds to it: the undo step and the view's reduced levels), a 200-px brush stroke's mouse
 // moves on a 100-MP view (dab plus repaint) at 100 % and at fit, the undo bytes of long strokes,
 // heal of a 300 x 300 area and the colour flood fill of 24 MP beside OpenCV's.
 #include "BenchImages.h"
@@ -10,6 +11,7 @@
 #include "proc/paint/FloodFill.h"
 #include "proc/retouch/Heal.h"
 #include "view/ImageView.h"
+#include "view/LevelCache.h"
 #include "view/PaintInteraction.h"
 #include "view/StrokePainters.h"
 
@@ -73,6 +75,59 @@ void BM_SoftRoundDab(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftRoundDab)
     ->ArgsProduct({ { 20, 200, 1000 }, { 24, 100 } })
+    ->Unit(benchmark::kMicrosecond);
+
+// The dab as an edit pays for it: each dab is kept by the stroke's undo step and the view's
+// reduced levels follow it. range(2) 0: the levels find the change by comparing with their
+// copy-on-write share of the layer (a sync after each dab, as a view did before); 1: the stroke
+// names the changed area (areaChanged). The layer is a private copy, so only the edit shares it.
+void BM_SoftRoundDabInAnEdit(benchmark::State& state) {
+    const int size = int(state.range(0));
+    const bool named = state.range(2) != 0;
+    ie::Bitmap own = layer(int(state.range(1)));
+    own.detach();
+    ie::Document doc(std::move(own));
+    doc.undoStack().setLimit(1);
+    auto& target = static_cast<ie::ImageLayer&>(doc.layers().layer(0));
+    const ie::Guid id = target.id;
+    const int width = target.bitmap.width(), height = target.bitmap.height();
+    ie::LevelCache levels;
+    levels.sync(doc.layers());
+    const ie::proc::BrushSettings brush = softRound(size);
+    const double step = std::max(1.0, size / 4.0);
+    std::unique_ptr<ie::RegionTransaction> undo;
+    std::unique_ptr<ie::proc::BrushStroke> stroke;
+    double x = size, y = height / 3.0;
+    const auto start = [&] {
+        undo = std::make_unique<ie::RegionTransaction>(doc, QStringLiteral("Brush"));
+        stroke = std::make_unique<ie::proc::BrushStroke>(
+            target.bitmap, brush, [&](const ie::Rect& r) { undo->touch(id, r); });
+        stroke->moveTo(x, y);
+        levels.sync(doc.layers());
+    };
+    start();
+    for (auto _ : state) {
+        x += step;
+        if (x > width - size) {
+            state.PauseTiming();
+            undo->commit();
+            levels.endAreaChanges(doc.layers());
+            x = size;
+            y += size;
+            if (y > height - size) y = size;
+            start();
+            state.ResumeTiming();
+        }
+        stroke->lineTo(x, y);
+        if (named)
+            levels.areaChanged(doc.layers(), id, stroke->lastChanged());
+        else
+            levels.sync(doc.layers());
+    }
+    undo->commit();
+}
+BENCHMARK(BM_SoftRoundDabInAnEdit)
+    ->ArgsProduct({ { 20, 200, 1000 }, { 24, 100 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 
 double processCpuMs() {

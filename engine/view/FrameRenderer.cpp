@@ -136,14 +136,15 @@ void FrameRenderer::render(
     if (sameContent && !parts.empty()) m_refined = false;
 }
 
-void FrameRenderer::invalidate(const LayerStack& stack, const QRectF& area, double zoom) {
+void FrameRenderer::invalidate(const LayerStack& stack, const Guid& layerId, const Rect& changed,
+    const QRectF& area, double zoom) {
+    m_levels.areaChanged(stack, layerId, changed); // even unseen: the levels hold no share now
     if (m_frame.isNull() || zoom != m_zoom || stack.isEmpty()) return;
     const QRect part = QRectF(area.topLeft() * zoom, area.bottomRight() * zoom)
                            .toAlignedRect()
                            .adjusted(-1, -1, 1, 1)
                            .intersected(m_rect);
     if (part.isEmpty()) return;
-    m_levels.sync(stack);
     const LayerStack shown = m_level > 0 ? m_levels.standIn(stack, m_level) : LayerStack();
     renderPart(m_level > 0 ? shown : stack, part);
     m_refined = false;

@@ -19,9 +19,13 @@ public:
     /// Makes the frame cover `rect` at `zoom` (canvas scale, 1 = 100 %). `version` changes
     /// whenever the content changed; a different version or zoom renders everything anew.
     void render(const LayerStack& stack, double zoom, const QRect& rect, std::uint64_t version);
-    /// Draws again the part of the frame that shows canvas rectangle `area` (pixels changed
-    /// there while the rest stayed); nothing when the frame is at another zoom.
-    void invalidate(const LayerStack& stack, const QRectF& area, double zoom);
+    /// A stroke changed pixels `changed` of image layer `layerId`'s bitmap, shown at canvas
+    /// rectangle `area`: the reduced levels follow (see LevelCache::areaChanged) and that part
+    /// of the frame is drawn again (not when the frame is at another zoom).
+    void invalidate(const LayerStack& stack, const Guid& layerId, const Rect& changed,
+        const QRectF& area, double zoom);
+    /// The stroke invalidate() followed has ended: the levels find later changes themselves.
+    void endStroke(const LayerStack& stack) { m_levels.endAreaChanges(stack); }
     /// Redraws the current frame with `filter` (a ResampleFilter number); false when there is
     /// nothing to do (no frame, filter None, zoom 100 %, or already refined).
     bool refine(const LayerStack& stack, int filter);

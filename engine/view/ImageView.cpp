@@ -240,11 +240,15 @@ void ImageView::update() {
     emit imageChanged();
 }
 
-void ImageView::updateCanvasArea(const QRectF& area) {
+void ImageView::updateLayerArea(const Guid& layerId, const Rect& changed, const QRectF& area) {
     if (!m_document) return;
-    m_renderer.invalidate(m_document->layers(), area, scale());
+    m_renderer.invalidate(m_document->layers(), layerId, changed, area, scale());
     const QRectF inView(toViewport(area.topLeft()), toViewport(area.bottomRight()));
     viewport()->update(inView.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void ImageView::endStroke() {
+    if (m_document) m_renderer.endStroke(m_document->layers());
 }
 
 void ImageView::updateOverlays() {

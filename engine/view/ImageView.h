@@ -108,9 +108,12 @@ public:
     /// Call after changing the document's pixels or layers: the frame is redrawn and the
     /// scroll range follows the canvas size.
     void update();
-    /// Call while an edit goes on, after changing the pixels under canvas rectangle `area`:
-    /// only that part of the frame is drawn again, and no imageChanged() is sent.
-    void updateCanvasArea(const QRectF& area);
+    /// Call while a stroke goes on, after changing pixels `changed` of image layer `layerId`'s
+    /// bitmap, under canvas rectangle `area`: only that part of the frame is drawn again, and no
+    /// imageChanged() is sent. Every change to that layer until endStroke() must be told here.
+    void updateLayerArea(const Guid& layerId, const Rect& changed, const QRectF& area);
+    /// Call when the stroke that updateLayerArea() followed has ended or been put back.
+    void endStroke();
     /// Call after changing only layer boxes or the selection: overlays are repainted (and the
     /// image, since boxes move pixels).
     void updateOverlays();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace ie {
 
@@ -67,9 +68,29 @@ std::pair<int, int> changedColumns(const Bitmap& before, const Bitmap& now, int 
     return { x0, std::max(x0, x1) };
 }
 
+// The bitmap of image layer `id` in `stack`; null when there is none.
+const Bitmap* imageBitmap(const LayerStack& stack, const Guid& id) {
+    const int i = stack.indexOf(id);
+    if (i < 0 || stack.layer(i).kind() != LayerKind::Image) return nullptr;
+    return &static_cast<const ImageLayer&>(stack.layer(i)).bitmap;
+}
+
 } // namespace
 
 void LevelCache::update(Entry& e, const Bitmap& bitmap, bool buildNew) {
+    if (e.followed) {
+        // Every change since the share was let go has been named: the levels are current,
+        // unless the bitmap was replaced by one of another size meanwhile.
+        e.followed = false;
+        const auto quarter = [](int n) { return ((n + 1) / 2 + 1) / 2; }; // halved twice
+        const bool sameSize = e.levels.count() == 0
+            || (e.levels.level(1).width() == quarter(bitmap.width())
+                && e.levels.level(1).height() == quarter(bitmap.height()));
+        if (sameSize) {
+            e.source = bitmap;
+            return;
+        }
+    }
     if (e.source.isNull() || !sameShape(e.source, bitmap)) {
         if (!buildNew) {
             e.levels = ReducedLevels();
@@ -89,9 +110,32 @@ void LevelCache::update(Entry& e, const Bitmap& bitmap, bool buildNew) {
     e.source = bitmap;
 }
 
+void LevelCache::areaChanged(const LayerStack& stack, const Guid& id, const Rect& area) {
+    Entry* e = find(id);
+    const Bitmap* bitmap = imageBitmap(stack, id);
+    if (!e || !bitmap || (e->source.isNull() && !e->followed)) return; // a later sync builds
+    if (e->followed) {
+        e->levels.rebuildArea(*bitmap, area);
+        return;
+    }
+    // The stroke's first change is found by comparing, with any other since the last sync.
+    update(*e, *bitmap, true);
+    e->source = Bitmap();
+    e->followed = true;
+}
+
+void LevelCache::endAreaChanges(const LayerStack& stack) {
+    for (Entry& e : m_entries) {
+        if (!e.followed) continue;
+        e.followed = false;
+        const Bitmap* bitmap = imageBitmap(stack, e.id);
+        e.source = bitmap ? *bitmap : Bitmap();
+    }
+}
+
 bool LevelCache::hasPending() const {
-    return std::any_of(
-        m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.source.isNull(); });
+    return std::any_of(m_entries.begin(), m_entries.end(),
+        [](const Entry& e) { return e.source.isNull() && !e.followed; });
 }
 
 void LevelCache::sync(const LayerStack& stack, bool buildNew) {
@@ -116,6 +160,10 @@ const LevelCache::Entry* LevelCache::find(const Guid& id) const {
     for (const Entry& e : m_entries)
         if (e.id == id) return &e;
     return nullptr;
+}
+
+LevelCache::Entry* LevelCache::find(const Guid& id) {
+    return const_cast<Entry*>(std::as_const(*this).find(id));
 }
 
 int LevelCache::levelFor(double scale) const {

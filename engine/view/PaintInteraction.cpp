@@ -66,6 +66,7 @@ bool PaintInteraction::mouseRelease(ImageView& view, const ToolEvent& event) {
     try {
         showChange(view, m_painter->end());
         m_undo->commit();
+        view.endStroke();
     } catch (const std::exception& e) {
         fail(view, e);
     }
@@ -86,7 +87,12 @@ void PaintInteraction::deactivate(ImageView& view) {
 }
 
 void PaintInteraction::cancelStroke(ImageView& view) {
-    if (m_undo) m_undo->rollBack();
+    if (m_undo) {
+        const Rect back = m_undo->touchedBounds();
+        m_undo->rollBack();
+        showChange(view, back);
+    }
+    view.endStroke();
     m_painter.reset();
     m_undo.reset();
     view.update();
@@ -98,7 +104,7 @@ void PaintInteraction::fail(ImageView& view, const std::exception& e) {
 }
 
 void PaintInteraction::showChange(ImageView& view, const Rect& r) {
-    if (!r.isEmpty()) view.updateCanvasArea(m_target.toCanvas(r));
+    if (!r.isEmpty()) view.updateLayerArea(m_target.layerId(), r, m_target.toCanvas(r));
 }
 
 void PaintInteraction::paintOverlay(ImageView& view, QPainter& p) {

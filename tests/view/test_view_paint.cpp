@@ -4,7 +4,9 @@
 
 #include "layers/ImageLayer.h"
 #include "layers/ShapeLayer.h"
+#include "support/TestImages.h"
 #include "view/PaintInteraction.h"
+#include "view/ReducedLevels.h"
 #include "view/StrokePainters.h"
 
 #include <QTest>
@@ -117,6 +119,50 @@ TEST_F(ViewPaint, EscapeDuringAStrokeAndSwitchingToolsPutThePixelsBack) {
     view->setInteraction(nullptr); // another tool chosen mid-stroke
     EXPECT_TRUE(bitmapOf(*doc, 0).samePixels(before));
     EXPECT_FALSE(doc->canUndo());
+}
+
+TEST_F(ViewPaint, ZoomedOutStrokesCopyNoStripsAndTheLevelsMatchAFreshBuild) {
+    doc = std::make_unique<ie::Document>(photoLike(2400, 1600));
+    view->setDocument(doc.get());
+    view->setZoom(20);
+    view->renderNow();
+    QCoreApplication::processEvents(); // the first frame leaves the levels to the event loop
+    view->update();
+    view->renderNow();
+    ASSERT_GE(view->renderer().lastLevel(), 1);
+    view->setInteraction(std::make_unique<ie::PaintInteraction>("brush", redBrush(40)));
+    ie::Bitmap& bmp = bitmapOf(*doc, 0);
+    const auto levelsMatch = [&] {
+        ie::ReducedLevels fresh;
+        fresh.build(bmp);
+        for (int k = 1; k <= fresh.count(); ++k) {
+            const ie::LayerStack shown = view->renderer().levels().standIn(doc->layers(), k);
+            const auto& level = static_cast<const ie::ImageLayer&>(shown.layer(0)).bitmap;
+            if (!level.samePixels(fresh.level(k))) return false;
+        }
+        return true;
+    };
+    const ie::Bitmap before = bmp;
+    press(200, 500);
+    move(1000, 500);
+    const std::uint8_t* row = bmp.scanline(500);
+    move(2000, 520);
+    EXPECT_EQ(bmp.scanline(500), row) << "a write into the stroke's strips copies nothing";
+    EXPECT_TRUE(levelsMatch()) << "mid-stroke";
+    release(2000, 520);
+    EXPECT_TRUE(levelsMatch()) << "after the stroke";
+
+    press(300, 1000);
+    move(1500, 1100);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    release(1500, 1100);
+    EXPECT_TRUE(levelsMatch()) << "after a stroke put back";
+
+    doc->undo(); // not told as an area: found by comparing again
+    view->update();
+    view->renderNow();
+    EXPECT_TRUE(bmp.samePixels(before));
+    EXPECT_TRUE(levelsMatch()) << "after undo";
 }
 
 TEST_F(ViewPaint, RetouchAndHealStrokesRecordTheirSteps) {
