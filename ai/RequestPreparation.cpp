@@ -288,11 +288,10 @@ ie::Bitmap finishEdit(const PreparedEdit& edit, const Common::TStableImage& answ
     return result;
 }
 
-CancelToken finishEditAsync(std::shared_ptr<const PreparedEdit> edit,
-    Common::TStableImage answer, const std::function<TAsynCallBack<ie::Bitmap>()>& callbacks) {
-    return runAsync<ie::Bitmap>(
-        [edit = std::move(edit), answer = std::move(answer)](
-            const CancelToken&) { return finishEdit(*edit, answer); },
+CancelToken finishEditAsync(std::shared_ptr<const PreparedEdit> edit, Common::TStableImage answer,
+    const std::function<TAsynCallBack<ie::Bitmap>()>& callbacks) {
+    return runAsync<ie::Bitmap>([edit = std::move(edit), answer = std::move(answer)](
+                                    const CancelToken&) { return finishEdit(*edit, answer); },
         callbacks);
 }
 

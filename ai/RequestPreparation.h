@@ -65,7 +65,7 @@ ie::Bitmap finishEdit(const PreparedEdit& edit, const Common::TStableImage& answ
 
 /// The same on the thread pool, so that decoding and scaling a large answer never holds up the
 /// interface thread; the task holds `edit` and `answer` until it ends.
-CancelToken finishEditAsync(std::shared_ptr<const PreparedEdit> edit,
-    Common::TStableImage answer, const std::function<TAsynCallBack<ie::Bitmap>()>& callbacks);
+CancelToken finishEditAsync(std::shared_ptr<const PreparedEdit> edit, Common::TStableImage answer,
+    const std::function<TAsynCallBack<ie::Bitmap>()>& callbacks);
 
 } // namespace vst::ai

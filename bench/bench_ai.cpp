@@ -159,16 +159,15 @@ void BM_InterfaceThreadWhileA24mpAnswerLands(benchmark::State& state) {
                 return;
             }
             timed([&] {
-                finishEditAsync(edit, a.answer,
-                    std::function<TAsynCallBack<ie::Bitmap>()>([&] {
-                        TAsynCallBack<ie::Bitmap> cb;
-                        cb.OnSuccess = [&](QObject*, ie::Bitmap& answer) {
-                            timed([&] { writeAnswerIntoLayer(doc, 0, std::move(answer)); });
-                            done = true;
-                        };
-                        cb.OnError = [&](QObject*, const QString&) { done = true; };
-                        return cb;
-                    }));
+                finishEditAsync(edit, a.answer, std::function<TAsynCallBack<ie::Bitmap>()>([&] {
+                    TAsynCallBack<ie::Bitmap> cb;
+                    cb.OnSuccess = [&](QObject*, ie::Bitmap& answer) {
+                        timed([&] { writeAnswerIntoLayer(doc, 0, std::move(answer)); });
+                        done = true;
+                    };
+                    cb.OnError = [&](QObject*, const QString&) { done = true; };
+                    return cb;
+                }));
             });
         });
         longest = std::max(longest, longestTickGapUntil(done));

@@ -69,8 +69,8 @@ bool EditorAISender::reportImage(const Common::TStableImage& result) {
     // the sender staying alive until the answer has landed or failed. Where the sender has gone
     // with its window by then, the answer is dropped unseen.
     requestSent();
-    finishEditAsync(m_prepared, result,
-        std::function<TAsynCallBack<ie::Bitmap>()>([this, seed = result.Seed] {
+    finishEditAsync(
+        m_prepared, result, std::function<TAsynCallBack<ie::Bitmap>()>([this, seed = result.Seed] {
             TAsynCallBack<ie::Bitmap> cb;
             cb.Sender = this;
             cb.OnSuccess = [seed](QObject* s, ie::Bitmap& answer) {

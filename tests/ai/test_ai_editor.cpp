@@ -401,7 +401,8 @@ TEST_F(AiEditorTest, WhileAnAnswerIsDecodedItsTargetMayChangeOrGo) {
         answer(sender, halfSizeAnswer(layer(1).bitmap));
         c.meanwhile();
         hold.release();
-        ASSERT_TRUE(pumpUntil([&] { return logHas(c.expected); })) << log().join(" | ").toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return logHas(c.expected); }))
+            << log().join(" | ").toStdString();
         EXPECT_TRUE(pumpUntil([&] { return sender.isNull(); }));
         if (form->editorTabs().tabCount() == 0) continue;
         EXPECT_TRUE(layer(0).bitmap.samePixels(base)); // never into whatever layer is current
