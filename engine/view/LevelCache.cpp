@@ -82,11 +82,7 @@ void LevelCache::update(Entry& e, const Bitmap& bitmap, bool buildNew) {
         // Every change since the share was let go has been named: the levels are current,
         // unless the bitmap was replaced by one of another size meanwhile.
         e.followed = false;
-        const auto quarter = [](int n) { return ((n + 1) / 2 + 1) / 2; }; // halved twice
-        const bool sameSize = e.levels.count() == 0
-            || (e.levels.level(1).width() == quarter(bitmap.width())
-                && e.levels.level(1).height() == quarter(bitmap.height()));
-        if (sameSize) {
+        if (e.levels.builtFrom(bitmap)) {
             e.source = bitmap;
             return;
         }

@@ -85,6 +85,8 @@ double ReducedLevels::scaleOf(int k) {
 
 void ReducedLevels::build(const Bitmap& source) {
     m_levels.clear();
+    m_sourceWidth = source.width();
+    m_sourceHeight = source.height();
     if (source.isNull() || std::max(source.width(), source.height()) < 4 * kSmallestSide) return;
     Bitmap current = halve(halve(workingCopy(source)));
     m_levels.push_back(current);

@@ -23,7 +23,11 @@ public:
     /// Recomputes the pixels of every level that derive from `area` of the source (after a
     /// local edit); same size and format as the last build.
     void rebuildArea(const Bitmap& source, const Rect& area);
-    void clear() { m_levels.clear(); }
+    void clear() { *this = ReducedLevels(); }
+    /// True when the last build was from a bitmap of `source`'s size.
+    bool builtFrom(const Bitmap& source) const {
+        return source.width() == m_sourceWidth && source.height() == m_sourceHeight;
+    }
 
     /// Number of reduced levels (0 when the bitmap is small).
     int count() const { return int(m_levels.size()); }
@@ -36,6 +40,7 @@ public:
 
 private:
     std::vector<Bitmap> m_levels;
+    int m_sourceWidth = 0, m_sourceHeight = 0;
 };
 
 /// `src` halved in both directions (odd sizes round up), 2 x 2 box average weighted by alpha.
