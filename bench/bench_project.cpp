@@ -68,6 +68,10 @@ struct Times {
     static Times since(const Timer& t) { return { t.wallSeconds(), t.cpuSeconds() }; }
 };
 
+Times fastest(const Times& a, const Times& b) {
+    return a.wall <= b.wall ? a : b;
+}
+
 // Our times beside the other side's (named `theirs`), and the wall-time ratio.
 void compare(
     benchmark::State& state, const Times& ours, const std::string& theirs, const Times& other) {
@@ -113,15 +117,20 @@ PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw) {
     return result;
 }
 
+// The machine's speed drifts over minutes: each iteration times both sides, and the fastest of
+// each counts.
 void BM_ProjectSave(benchmark::State& state) {
     auto variants = project(photo(state));
-    const PythonZlib python = pythonZlib(pixelBytes(photo(state)));
+    const auto raw = pixelBytes(photo(state));
     const std::string path = tempPath("project") + ".vstl";
-    Times ours;
+    Times ours { 1e9, 1e9 };
+    PythonZlib python { { 1e9, 1e9 }, 0 };
     for (auto _ : state) {
         const Timer t;
         vst::project::saveProject(path, variants);
-        ours = Times::since(t);
+        ours = fastest(ours, Times::since(t));
+        const PythonZlib run = pythonZlib(raw);
+        python = { fastest(python.times, run.times), run.bytes };
     }
     const double size = double(fs::file_size(path));
     compare(state, ours, "python_zlib6", python.times);
@@ -192,6 +201,6 @@ void BM_PngExport(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ProjectSave)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_ProjectSave)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_ProjectLoad)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_PngExport)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

@@ -204,6 +204,15 @@ void parallelFor(int begin, int end, const std::function<void(int, int)>& body, 
     pool().run(begin, end, body, minChunk);
 }
 
+InlineScope::InlineScope()
+    : m_previous(t_insideParallel) {
+    t_insideParallel = true;
+}
+
+InlineScope::~InlineScope() {
+    t_insideParallel = m_previous;
+}
+
 int threadCount() {
     return pool().active();
 }

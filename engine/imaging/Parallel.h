@@ -12,6 +12,19 @@ namespace ie {
 /// thrown.
 void parallelFor(int begin, int end, const std::function<void(int, int)>& body, int minChunk = 16);
 
+/// While alive, parallelFor on this thread runs its bodies inline: for threads of one's own that
+/// keep every core busy already, so they neither wait for the pool nor crowd it.
+class InlineScope {
+public:
+    InlineScope();
+    ~InlineScope();
+    InlineScope(const InlineScope&) = delete;
+    InlineScope& operator=(const InlineScope&) = delete;
+
+private:
+    bool m_previous;
+};
+
 /// Number of threads parallelFor uses (hardware concurrency, at least 1).
 int threadCount();
 

@@ -11,6 +11,7 @@ namespace ie {
 
 namespace {
 constexpr std::size_t kBufferBytes = 1 << 20;
+constexpr std::int64_t kWriteBackBytes = 32 << 20;
 
 // 0 when every byte was written, else the system's error number.
 int writeAll(int fd, const std::uint8_t* data, std::size_t n, std::int64_t offset) {
@@ -28,7 +29,8 @@ int writeAll(int fd, const std::uint8_t* data, std::size_t n, std::int64_t offse
 
 FileSink::FileSink(const std::string& path, std::int64_t offset)
     : m_path(path)
-    , m_pos(offset > 0 ? offset : 0) {
+    , m_pos(offset > 0 ? offset : 0)
+    , m_writtenBack(m_pos) {
     const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (offset > 0 ? 0 : O_TRUNC);
     m_fd = ::open(path.c_str(), flags, 0666);
     if (m_fd < 0) throw Error("Cannot create file \"" + path + "\". " + std::strerror(errno));
@@ -47,6 +49,17 @@ void FileSink::flush() {
     if (int err = writeAll(m_fd, m_buffer.data(), m_buffer.size(), m_pos)) failWrite(err);
     m_pos += std::int64_t(m_buffer.size());
     m_buffer.clear();
+    startWriteBack();
+}
+
+void FileSink::startWriteBack() {
+#ifdef __linux__
+    // The disk takes what is written while the rest is still being made, so the final sync of a
+    // large file (an atomic save's) has little left to wait for. A hint: failures are harmless.
+    if (m_pos - m_writtenBack < kWriteBackBytes) return;
+    ::sync_file_range(m_fd, m_writtenBack, m_pos - m_writtenBack, SYNC_FILE_RANGE_WRITE);
+    m_writtenBack = m_pos;
+#endif
 }
 
 void FileSink::write(const void* data, std::size_t n) {
@@ -56,6 +69,7 @@ void FileSink::write(const void* data, std::size_t n) {
         if (n >= kBufferBytes) { // big blocks go straight to the file
             if (int err = writeAll(m_fd, p, n, m_pos)) failWrite(err);
             m_pos += std::int64_t(n);
+            startWriteBack();
             return;
         }
     }

@@ -48,10 +48,12 @@ public:
 
 private:
     [[noreturn]] void failWrite(int err) const;
+    void startWriteBack();
 
     std::string m_path;
     int m_fd = -1;
     std::int64_t m_pos = 0; // file offset of m_buffer[0]
+    std::int64_t m_writtenBack = 0; // bytes before this are on their way to the disk
     std::vector<std::uint8_t> m_buffer;
 };
 

@@ -28,8 +28,7 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-libdeflate_compressor& compressorFor(int level) {
-    const int l = libdeflateLevel(level);
+libdeflate_compressor& compressorFor(int l) {
     // One per thread and level: a compressor holds megabytes of tables.
     thread_local std::array<std::unique_ptr<libdeflate_compressor, CompressorDeleter>, 13> cache;
     auto& slot = cache[std::size_t(l)];
@@ -38,15 +37,42 @@ libdeflate_compressor& compressorFor(int level) {
     return *slot;
 }
 
-struct Band {
-    std::vector<std::uint8_t> deflated;
-    uLong adler = 1;
-    std::size_t length = 0;
-};
+// libdeflate ends every stream with a final block. To let another piece follow, zlib walks the
+// blocks (Z_BLOCK stops before each header) to find the final block's header and the stream's
+// last bit; the final flag is cleared and an empty stored block ends the piece on a byte, as a
+// sync flush would.
+void openEnd(std::vector<std::uint8_t>& d) {
+    z_stream z {};
+    if (inflateInit2(&z, -15) != Z_OK) throw Error("Not enough memory to compress");
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
+    thread_local std::vector<std::uint8_t> sink(1u << 18); // output is only walked over
+    z.next_in = d.data();
+    z.avail_in = uInt(d.size());
+    std::uint64_t headerBit = 0; // where the block being decoded began
+    std::uint64_t endBit = 0;
+    while (endBit == 0) {
+        z.next_out = sink.data();
+        z.avail_out = uInt(sink.size());
+        if (inflate(&z, Z_BLOCK) != Z_OK) throw Error("Compression failed");
+        if ((z.data_type & 128) == 0) continue; // inside a block
+        const std::uint64_t bit
+            = std::uint64_t(z.next_in - d.data()) * 8 - unsigned(z.data_type & 7);
+        // After the final block the padding of its last byte is not yet skipped.
+        ((z.data_type & 64) != 0 ? endBit : headerBit) = bit;
+    }
+    d.resize(std::size_t((endBit + 7) / 8));
+    d[std::size_t(headerBit / 8)] &= std::uint8_t(~(1u << (headerBit % 8)));
+    const unsigned used = unsigned(endBit % 8);
+    if (used != 0) d.back() &= std::uint8_t((1u << used) - 1); // the padding starts a header
+    // Three zero bits: not final, stored. Past the padding they spill into a byte of their own.
+    if (used == 0 || used > 5) d.push_back(0);
+    for (std::uint8_t b : { 0x00, 0x00, 0xFF, 0xFF }) // length 0 and its complement
+        d.push_back(b);
+}
 
 // Raw deflate of one band at ISA-L's level 1. Every band but the last ends with a full flush:
 // byte-aligned and referring to nothing before it, so the bands join into one stream.
-void deflateBand(std::span<const std::uint8_t> raw, bool last, Band& band) {
+void deflateBand(std::span<const std::uint8_t> raw, bool last, DeflatePiece& band) {
     thread_local std::vector<std::uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
     isal_zstream z;
     isal_deflate_init(&z);
@@ -71,7 +97,7 @@ void deflateBand(std::span<const std::uint8_t> raw, bool last, Band& band) {
         band.deflated.resize(band.deflated.size() * 2);
     }
     band.deflated.resize(used);
-    band.adler = isal_adler32(1, raw.data(), raw.size());
+    band.adler = std::uint32_t(isal_adler32(1, raw.data(), raw.size()));
     band.length = raw.size();
 }
 
@@ -92,7 +118,7 @@ std::vector<std::uint8_t> deflateRowsInBands(
 
 std::vector<std::uint8_t> deflateBands(int bandCount, const BandProducer& produce) {
     bandCount = std::max(bandCount, 1);
-    std::vector<Band> bands(static_cast<std::size_t>(bandCount));
+    std::vector<DeflatePiece> bands(static_cast<std::size_t>(bandCount));
     parallelFor(
         0, bandCount,
         [&](int b0, int b1) {
@@ -101,33 +127,60 @@ std::vector<std::uint8_t> deflateBands(int bandCount, const BandProducer& produc
                 deflateBand(produce(b, scratch), b == bandCount - 1, bands[std::size_t(b)]);
         },
         1);
+    return joinPieces(bands);
+}
+
+std::vector<std::uint8_t> joinPieces(const std::vector<DeflatePiece>& pieces) {
     std::size_t total = 6;
-    for (const Band& b : bands)
-        total += b.deflated.size();
+    for (const DeflatePiece& p : pieces)
+        total += p.deflated.size();
     std::vector<std::uint8_t> out;
     out.reserve(total);
     out.push_back(0x78); // deflate, 32K window
-    out.push_back(0x01); // fastest level; header check bits make 0x7801 divisible by 31
+    out.push_back(0x01); // header check bits make 0x7801 divisible by 31; the level is a hint
     uLong adler = 1;
-    for (const Band& b : bands) {
-        out.insert(out.end(), b.deflated.begin(), b.deflated.end());
-        adler = adler32_combine(adler, b.adler, z_off_t(b.length));
+    for (const DeflatePiece& p : pieces) {
+        out.insert(out.end(), p.deflated.begin(), p.deflated.end());
+        adler = adler32_combine(adler, p.adler, z_off_t(p.length));
     }
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(std::uint8_t(adler >> shift));
     return out;
 }
 
+DeflatePiece libdeflatePiece(std::span<const std::uint8_t> raw, int libdeflateLevel, bool last,
+    std::vector<std::uint8_t>& work) {
+    libdeflate_compressor& c = compressorFor(libdeflateLevel);
+    const std::size_t bound = libdeflate_deflate_compress_bound(&c, raw.size());
+    if (work.size() < bound) work.resize(bound);
+    const std::size_t n
+        = libdeflate_deflate_compress(&c, raw.data(), raw.size(), work.data(), work.size());
+    if (n == 0) throw Error("Compression failed");
+    DeflatePiece piece;
+    piece.deflated.assign(work.begin(), work.begin() + std::ptrdiff_t(n));
+    if (!last) openEnd(piece.deflated);
+    piece.adler = libdeflate_adler32(1, raw.data(), raw.size());
+    piece.length = raw.size();
+    return piece;
+}
+
 int libdeflateLevel(int zlibLevel) {
     return kLibdeflateLevel[std::size_t(std::clamp(zlibLevel, 0, 9))];
 }
 
-std::vector<std::uint8_t> zlibCompress(const std::uint8_t* data, std::size_t n, int level) {
-    libdeflate_compressor& c = compressorFor(level);
-    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(&c, n));
+std::size_t libdeflateInto(
+    const std::uint8_t* data, std::size_t n, int libdeflateLevel, std::vector<std::uint8_t>& out) {
+    libdeflate_compressor& c = compressorFor(libdeflateLevel);
+    const std::size_t bound = libdeflate_zlib_compress_bound(&c, n);
+    if (out.size() < bound) out.resize(bound);
     const std::size_t size = libdeflate_zlib_compress(&c, data, n, out.data(), out.size());
     if (size == 0) throw Error("Compression failed");
-    out.resize(size);
+    return size;
+}
+
+std::vector<std::uint8_t> zlibCompress(const std::uint8_t* data, std::size_t n, int level) {
+    std::vector<std::uint8_t> out;
+    out.resize(libdeflateInto(data, n, libdeflateLevel(level), out));
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace ie {
 
@@ -69,8 +70,9 @@ void writeLayerStream(
     out.wideString(options.description);
     out.boolean(true); // the first record is the background
     writeThumbnail(out, stack, options.thumbnail);
-    PixelBlocks own({ &stack });
-    PixelBlocks& pixels = options.pixels ? *options.pixels : own;
+    // Blocks of its own start compressing when made: only when the caller gives none.
+    std::optional<PixelBlocks> own;
+    PixelBlocks& pixels = options.pixels ? *options.pixels : own.emplace(std::vector { &stack });
     for (const auto& layer : stack.layers())
         writeLayerRecord(out, *layer, &pixels);
 }

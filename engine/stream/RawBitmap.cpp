@@ -60,6 +60,17 @@ std::vector<std::uint8_t> headerBytes(const Bitmap& bmp) {
     return h;
 }
 
+// libdeflate's level for a block at a zlib level. On a photo's raw pixels its greedy level 2
+// comes within 1.4 % of zlib 6's size (0.987 on a noisy 24-MP photo, 1.013 on a smooth one) in
+// 45 to 49 % of zlib's time; its level 4, which PNG's filtered rows need to match zlib, saves
+// another 0.1 % for 5 % more time.
+int rawLibdeflateLevel(int zlibLevel) {
+    return zlibLevel >= 3 && zlibLevel <= 6 ? 2 : io::libdeflateLevel(zlibLevel);
+}
+
+// A part of a block shared between threads: below this a second thread costs more than it saves.
+constexpr std::size_t kMinPartBytes = 8u << 20;
+
 // The raw bitmap as a sequence of chunks: header and colour rows, then alpha rows. Rows go out
 // padded with zeros (never the stride's leftover bytes), so equal bitmaps give equal files.
 class RawChunks {
@@ -101,14 +112,15 @@ public:
         }
     }
 
-    /// The whole block, gathered on every core.
-    std::vector<std::uint8_t> bytes() const {
-        std::vector<std::uint8_t> all(static_cast<std::size_t>(totalBytes()));
+    /// Chunks [c0, c1) into `all` (resized to them), gathered on every core.
+    void gather(int c0, int c1, std::vector<std::uint8_t>& all) const {
+        const std::size_t start = chunkOffset(c0);
+        all.resize(endOffset(c1) - start);
         parallelFor(
-            0, count(),
+            c0, c1,
             [&](int b, int e) {
                 for (int c = b; c < e; ++c) {
-                    std::uint8_t* p = all.data() + chunkOffset(c);
+                    std::uint8_t* p = all.data() + (chunkOffset(c) - start);
                     feed(c, [&](const std::uint8_t* d, std::size_t n) {
                         std::memcpy(p, d, n);
                         p += n;
@@ -116,7 +128,6 @@ public:
                 }
             },
             1);
-        return all;
     }
 
     std::int64_t totalBytes() const {
@@ -127,6 +138,9 @@ public:
     }
 
 private:
+    std::size_t endOffset(int chunk) const {
+        return chunk == count() ? std::size_t(totalBytes()) : chunkOffset(chunk);
+    }
     std::size_t chunkOffset(int chunk) const {
         if (chunk == 0) return 0;
         if (chunk < m_colourChunks)
@@ -168,18 +182,42 @@ private:
 } // namespace
 
 std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap, int level) {
+    RawBitmapScratch scratch;
+    return compressRawBitmap(bitmap, level, scratch);
+}
+
+std::vector<std::uint8_t> compressRawBitmap(
+    const Bitmap& bitmap, int level, RawBitmapScratch& scratch) {
     const RawChunks chunks(bitmap);
     if (level == kRawFastZlibLevel)
         // Each chunk a band of its own: no copy of the whole block is gathered first.
-        return io::deflateBands(chunks.count(), [&](int c, std::vector<std::uint8_t>& scratch) {
-            scratch.clear();
-            chunks.feed(c, [&](const std::uint8_t* p, std::size_t n) {
-                scratch.insert(scratch.end(), p, p + n);
-            });
-            return std::span<const std::uint8_t>(scratch);
+        return io::deflateBands(chunks.count(), [&](int c, std::vector<std::uint8_t>& band) {
+            band.clear();
+            chunks.feed(c,
+                [&](const std::uint8_t* p, std::size_t n) { band.insert(band.end(), p, p + n); });
+            return std::span<const std::uint8_t>(band);
         });
-    const std::vector<std::uint8_t> raw = chunks.bytes();
-    return io::zlibCompress(raw.data(), raw.size(), level);
+    chunks.gather(0, chunks.count(), scratch.raw);
+    const std::size_t n = io::libdeflateInto(
+        scratch.raw.data(), scratch.raw.size(), rawLibdeflateLevel(level), scratch.deflated);
+    return { scratch.deflated.begin(), scratch.deflated.begin() + std::ptrdiff_t(n) };
+}
+
+int rawBitmapParts(const Bitmap& bitmap, int wanted) {
+    const RawChunks chunks(bitmap);
+    const auto bySize = chunks.totalBytes() / std::int64_t(kMinPartBytes);
+    return int(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(bySize, chunks.count()), 1, std::max(wanted, 1)));
+}
+
+io::DeflatePiece compressRawBitmapPart(
+    const Bitmap& bitmap, int part, int parts, int level, RawBitmapScratch& scratch) {
+    const RawChunks chunks(bitmap);
+    const int c0 = int(std::int64_t(chunks.count()) * part / parts);
+    const int c1 = int(std::int64_t(chunks.count()) * (part + 1) / parts);
+    chunks.gather(c0, c1, scratch.raw);
+    return io::libdeflatePiece(
+        scratch.raw, rawLibdeflateLevel(level), part == parts - 1, scratch.deflated);
 }
 
 void writeRawBitmap(StreamWriter& out, const Bitmap& bitmap, std::int32_t compression,

@@ -31,6 +31,25 @@ inline constexpr int kRawFastZlibLevel = 1;
 /// bands on every core at kRawFastZlibLevel.
 std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap, int level = kRawZlibLevel);
 
+/// Buffers that a run of compressRawBitmap calls on one thread reuses, so that each layer does
+/// not fault in fresh pages for its raw bytes and its compression bound.
+struct RawBitmapScratch {
+    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> deflated;
+};
+
+/// compressRawBitmap with the buffers of `scratch`.
+std::vector<std::uint8_t> compressRawBitmap(
+    const Bitmap& bitmap, int level, RawBitmapScratch& scratch);
+
+/// How many parts (at most `wanted`) the block of `bitmap` is worth sharing between threads.
+int rawBitmapParts(const Bitmap& bitmap, int wanted);
+
+/// Part `part` of `parts` of the block of `bitmap` (not at kRawFastZlibLevel): a share of its rows
+/// as a piece that io::joinPieces joins in order with the other parts into the whole block.
+io::DeflatePiece compressRawBitmapPart(
+    const Bitmap& bitmap, int part, int parts, int level, RawBitmapScratch& scratch);
+
 /// Writes an int32 byte count m and m bytes: the raw bitmap zlib-compressed (kRawZlib) or as it
 /// is (kRawStored). `compressed` is the block of compressRawBitmap when it is at hand already.
 void writeRawBitmap(StreamWriter& out, const Bitmap& bitmap, std::int32_t compression,

@@ -1,6 +1,7 @@
 #include "io/ParallelDeflate.h"
 #include "support/TestImages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -69,4 +70,34 @@ TEST(ParallelDeflate, HigherLevelsAreNotLargerOnAPhoto) {
     EXPECT_LT(fast.size(), stored.size());
     EXPECT_LE(best.size(), fast.size());
     EXPECT_EQ(inflateAll(best, n), raw);
+}
+
+// Pieces compressed apart join into one stream that plain zlib inflates, checksum included,
+// whatever bit each piece's last block ends on: pieces of every length up to 40 bytes (so the
+// end falls on every bit of a byte), empty ones, and long ones of smooth and noisy bytes, at
+// libdeflate's storing, fast and slowest levels.
+TEST(ParallelDeflate, PiecesJoinIntoOneStream) {
+    const Bitmap photo = vst::test::photoLike(700, 500);
+    const Bitmap noise = vst::test::noise(300, 200, PixelFormat::Rgb24, 4);
+    std::vector<std::uint8_t> data;
+    for (const Bitmap* bmp : { &photo, &noise })
+        for (int y = 0; y < bmp->height(); ++y)
+            data.insert(data.end(), bmp->scanline(y), bmp->scanline(y) + bmp->width() * 3);
+    std::vector<std::size_t> lengths { 0, 600000, 0, 350000 }; // smooth, then smooth and noisy
+    for (std::size_t n = 0; n <= 40; ++n)
+        lengths.push_back(n);
+    std::vector<std::uint8_t> work;
+    for (int level : { 0, 2, 12 }) {
+        SCOPED_TRACE("libdeflate level " + std::to_string(level));
+        std::vector<io::DeflatePiece> pieces;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const std::span<const std::uint8_t> raw(data.data() + at, lengths[i]);
+            pieces.push_back(io::libdeflatePiece(raw, level, i + 1 == lengths.size(), work));
+            at += lengths[i];
+        }
+        const auto back = inflateAll(io::joinPieces(pieces), at);
+        ASSERT_EQ(back.size(), at);
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), data.begin()));
+    }
 }

@@ -194,3 +194,28 @@ TEST(RawBitmap, HugeClaimsAreRefusedBeforeAllocating) {
     MemoryBudget small(1000);
     EXPECT_THROW(read(fine, small), Error);
 }
+
+// A large block shared between threads in parts joins into the same bytes as the block in one
+// piece; a small one is not worth a second part.
+TEST(RawBitmap, PartsJoinIntoTheWholeBlock) {
+    Bitmap bmp = vst::test::photoLike(3000, 2000); // 18 MB of colour, 6 MB of alpha
+    bmp.addAlphaPlane(90);
+    const Written stored = write(bmp, kRawStored);
+    EXPECT_EQ(rawBitmapParts(bmp, 8), 2);
+    EXPECT_EQ(rawBitmapParts(bmp, 1), 1);
+    EXPECT_EQ(rawBitmapParts(vst::test::photoLike(300, 200), 8), 1);
+    RawBitmapScratch scratch;
+    for (int parts : { 2, 3 }) {
+        SCOPED_TRACE(std::to_string(parts) + " parts");
+        std::vector<io::DeflatePiece> pieces;
+        for (int p = 0; p < parts; ++p)
+            pieces.push_back(compressRawBitmapPart(bmp, p, parts, kRawZlibLevel, scratch));
+        const std::vector<std::uint8_t> block = io::joinPieces(pieces);
+        std::vector<std::uint8_t> inflated(stored.bytes.size());
+        uLongf n = uLongf(inflated.size());
+        ASSERT_EQ(uncompress(inflated.data(), &n, block.data(), uLong(block.size())), Z_OK);
+        inflated.resize(n);
+        EXPECT_EQ(
+            inflated, std::vector<std::uint8_t>(stored.bytes.begin() + 4, stored.bytes.end()));
+    }
+}
