@@ -1,7 +1,7 @@
 // The deflate targets side by side in one run, on noisy (arg 0) and smooth (arg 1) 24-MP photos:
-// saving a three-variant project (each variant a background and two image layers) against
-// Python's zlib at level 6 on the same pixel bytes, loading it against plain zlib inflating them,
-// and a PNG export against OpenCV's imwrite at compression level 6.
+// saving a three-variant project (each variant a background and two image layers; or the photo
+// alone) against Python's zlib at level 6 on the same pixel bytes, loading it against plain zlib
+// inflating them, and a PNG export against OpenCV's imwrite at compression level 6.
 #include "BenchImages.h"
 
 #include "io/CodecRegistry.h"
@@ -33,11 +33,12 @@ const ie::Bitmap& photo(const benchmark::State& state) {
     return state.range(0) == 0 ? vst::bench::photo24mp() : vst::bench::smoothPhoto24mp();
 }
 
-std::vector<vst::project::Variant> project(const ie::Bitmap& bmp) {
-    std::vector<vst::project::Variant> variants(kVariants);
-    for (int v = 0; v < kVariants; ++v) {
+std::vector<vst::project::Variant> project(
+    const ie::Bitmap& bmp, int variantCount = kVariants, int layersPerVariant = kLayersPerVariant) {
+    std::vector<vst::project::Variant> variants(static_cast<std::size_t>(variantCount));
+    for (int v = 0; v < variantCount; ++v) {
         variants[v].VersionName = v == 0 ? "Original" : "Variant " + QString::number(v);
-        for (int l = 0; l < kLayersPerVariant; ++l)
+        for (int l = 0; l < layersPerVariant; ++l)
             variants[v].layers().add(std::make_unique<ie::ImageLayer>(bmp));
     }
     return variants;
@@ -94,7 +95,7 @@ struct PythonZlib {
 };
 
 // Python's zlib.compress at level 6 on the bytes of every layer, timed inside Python.
-PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw) {
+PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw, int times) {
     const std::string input = tempPath("raw");
     std::ofstream(input, std::ios::binary)
         .write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
@@ -102,7 +103,7 @@ PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw) {
                                 "d = open(sys.argv[1], 'rb').read()\n"
                                 "t, c = time.perf_counter(), time.process_time()\n"
                                 "n = sum(len(zlib.compress(d, 6)) for _ in range("
-        + std::to_string(kLayers)
+        + std::to_string(times)
         + "))\n"
           "print(time.perf_counter() - t, time.process_time() - c, n)\" "
         + input;
@@ -118,9 +119,10 @@ PythonZlib pythonZlib(const std::vector<std::uint8_t>& raw) {
 }
 
 // The machine's speed drifts over minutes: each iteration times both sides, and the fastest of
-// each counts.
+// each counts. Argument 1: the three-variant project of nine layers, or one photo alone.
 void BM_ProjectSave(benchmark::State& state) {
-    auto variants = project(photo(state));
+    const bool alone = state.range(1) == 1;
+    auto variants = alone ? project(photo(state), 1, 1) : project(photo(state));
     const auto raw = pixelBytes(photo(state));
     const std::string path = tempPath("project") + ".vstl";
     Times ours { 1e9, 1e9 };
@@ -129,7 +131,7 @@ void BM_ProjectSave(benchmark::State& state) {
         const Timer t;
         vst::project::saveProject(path, variants);
         ours = fastest(ours, Times::since(t));
-        const PythonZlib run = pythonZlib(raw);
+        const PythonZlib run = pythonZlib(raw, alone ? 1 : kLayers);
         python = { fastest(python.times, run.times), run.bytes };
     }
     const double size = double(fs::file_size(path));
@@ -201,6 +203,12 @@ void BM_PngExport(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ProjectSave)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ProjectSave)
+    ->Args({ 0, 9 })
+    ->Args({ 1, 9 })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 1 })
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3);
 BENCHMARK(BM_ProjectLoad)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_PngExport)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

@@ -44,9 +44,11 @@ void writeImagePixels(StreamWriter& out, const ImageLayer& layer, PixelBlocks* b
     out.boolean(hasPixels);
     out.i32(compression);
     if (!hasPixels) return;
-    if (compression == kRawZlib && blocks)
-        writeRawBitmap(out, layer.bitmap, compression, blocks->take(layer.bitmap));
-    else if (compression == kRawZlib || compression == kRawStored)
+    if (compression == kRawZlib && blocks) {
+        std::vector<std::uint8_t> block = blocks->take(layer.bitmap);
+        writeRawBitmap(out, layer.bitmap, compression, block);
+        blocks->giveBack(std::move(block));
+    } else if (compression == kRawZlib || compression == kRawStored)
         writeRawBitmap(out, layer.bitmap, compression);
     else {
         const auto bytes = encodeLayerPixels(layer.bitmap, compression);

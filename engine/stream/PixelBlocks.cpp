@@ -79,9 +79,13 @@ void PixelBlocks::compressAhead() {
         io::DeflatePiece piece;
         std::exception_ptr error;
         try {
-            if (parts == 0)
-                whole = compressRawBitmap(bitmap, m_level, scratch);
-            else
+            if (parts == 0) {
+                // The block keeps the buffer it was compressed into; a spare takes its place.
+                const std::size_t n = compressRawBitmapInto(bitmap, m_level, scratch);
+                whole = std::move(scratch.deflated);
+                whole.resize(n);
+                scratch.deflated = spare();
+            } else
                 piece = compressRawBitmapPart(bitmap, job.part, parts, m_level, scratch);
         } catch (...) {
             error = std::current_exception();
@@ -118,6 +122,19 @@ void PixelBlocks::finishPart(const Job& job, std::vector<std::uint8_t> whole,
     block.done = true;
     lock.unlock();
     m_changed.notify_all();
+}
+
+std::vector<std::uint8_t> PixelBlocks::spare() {
+    const std::lock_guard lock(m_mutex);
+    if (m_spare.empty()) return {};
+    std::vector<std::uint8_t> buffer = std::move(m_spare.back());
+    m_spare.pop_back();
+    return buffer;
+}
+
+void PixelBlocks::giveBack(std::vector<std::uint8_t> block) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_threads.empty() && m_spare.size() < m_ahead) m_spare.push_back(std::move(block));
 }
 
 std::vector<std::uint8_t> PixelBlocks::take(const Bitmap& bitmap) {

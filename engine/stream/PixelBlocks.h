@@ -37,6 +37,10 @@ public:
     /// compressed now.
     std::vector<std::uint8_t> take(const Bitmap& bitmap);
 
+    /// A block taken and written: its buffer serves a later block (its pages are in use
+    /// already, so it is neither faulted in nor copied again).
+    void giveBack(std::vector<std::uint8_t> block);
+
 private:
     struct Block {
         std::vector<io::DeflatePiece> parts; ///< when compressed in parts
@@ -54,12 +58,14 @@ private:
     void compressAhead(); ///< the loop of a compressing thread
     void finishPart(const Job& job, std::vector<std::uint8_t> whole, io::DeflatePiece piece,
         std::exception_ptr error);
+    std::vector<std::uint8_t> spare(); ///< a buffer given back, or an empty one
     void stop();
 
     int m_level;
     std::vector<const Bitmap*> m_bitmaps;
     std::vector<Block> m_blocks;
     std::vector<Job> m_jobs; ///< in write order
+    std::vector<std::vector<std::uint8_t>> m_spare; ///< buffers given back
     std::size_t m_ahead = 0; ///< how many blocks may be started and not yet taken
     std::size_t m_next = 0; ///< the next block in write order
     std::size_t m_started = 0; ///< jobs before this one have a thread

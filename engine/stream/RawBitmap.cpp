@@ -197,10 +197,15 @@ std::vector<std::uint8_t> compressRawBitmap(
                 [&](const std::uint8_t* p, std::size_t n) { band.insert(band.end(), p, p + n); });
             return std::span<const std::uint8_t>(band);
         });
-    chunks.gather(0, chunks.count(), scratch.raw);
-    const std::size_t n = io::libdeflateInto(
-        scratch.raw.data(), scratch.raw.size(), rawLibdeflateLevel(level), scratch.deflated);
+    const std::size_t n = compressRawBitmapInto(bitmap, level, scratch);
     return { scratch.deflated.begin(), scratch.deflated.begin() + std::ptrdiff_t(n) };
+}
+
+std::size_t compressRawBitmapInto(const Bitmap& bitmap, int level, RawBitmapScratch& scratch) {
+    const RawChunks chunks(bitmap);
+    chunks.gather(0, chunks.count(), scratch.raw);
+    return io::libdeflateInto(
+        scratch.raw.data(), scratch.raw.size(), rawLibdeflateLevel(level), scratch.deflated);
 }
 
 int rawBitmapParts(const Bitmap& bitmap, int wanted) {

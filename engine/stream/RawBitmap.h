@@ -42,6 +42,10 @@ struct RawBitmapScratch {
 std::vector<std::uint8_t> compressRawBitmap(
     const Bitmap& bitmap, int level, RawBitmapScratch& scratch);
 
+/// compressRawBitmap at a level other than kRawFastZlibLevel, left as the first bytes of
+/// `scratch.deflated`, for a caller that takes the buffer itself: returns the block's length.
+std::size_t compressRawBitmapInto(const Bitmap& bitmap, int level, RawBitmapScratch& scratch);
+
 /// How many parts (at most `wanted`) the block of `bitmap` is worth sharing between threads.
 int rawBitmapParts(const Bitmap& bitmap, int wanted);
 
