@@ -43,7 +43,7 @@ void PixelBlocks::planJobs() {
         m_blocks[b].partsLeft = parts;
         if (parts > 1) m_blocks[b].parts.resize(std::size_t(parts));
         for (int p = 0; p < parts; ++p)
-            m_jobs.push_back({ b, p });
+            m_jobs.push_back({ b, p, parts });
     }
 }
 
@@ -74,19 +74,18 @@ void PixelBlocks::compressAhead() {
             job = m_jobs[m_started++];
         }
         const Bitmap& bitmap = *m_bitmaps[job.block];
-        const int parts = int(m_blocks[job.block].parts.size());
         std::vector<std::uint8_t> whole;
         io::DeflatePiece piece;
         std::exception_ptr error;
         try {
-            if (parts == 0) {
+            if (job.parts == 1) {
                 // The block keeps the buffer it was compressed into; a spare takes its place.
                 const std::size_t n = compressRawBitmapInto(bitmap, m_level, scratch);
                 whole = std::move(scratch.deflated);
                 whole.resize(n);
                 scratch.deflated = spare();
             } else
-                piece = compressRawBitmapPart(bitmap, job.part, parts, m_level, scratch);
+                piece = compressRawBitmapPart(bitmap, job.part, job.parts, m_level, scratch);
         } catch (...) {
             error = std::current_exception();
         }
@@ -99,12 +98,12 @@ void PixelBlocks::finishPart(const Job& job, std::vector<std::uint8_t> whole,
     std::unique_lock lock(m_mutex);
     Block& block = m_blocks[job.block];
     if (error && !block.error) block.error = error;
-    if (block.parts.empty())
+    if (job.parts == 1)
         block.deflated = std::move(whole);
     else
         block.parts[std::size_t(job.part)] = std::move(piece);
     if (--block.partsLeft > 0) return;
-    if (!block.parts.empty() && !block.error) {
+    if (job.parts > 1 && !block.error) {
         // The last part's thread joins them; the others go on meanwhile.
         std::vector<io::DeflatePiece> parts = std::move(block.parts);
         lock.unlock();

@@ -43,7 +43,7 @@ public:
 
 private:
     struct Block {
-        std::vector<io::DeflatePiece> parts; ///< when compressed in parts
+        std::vector<io::DeflatePiece> parts; ///< when compressed in parts, till they are joined
         int partsLeft = 1;
         std::vector<std::uint8_t> deflated;
         std::exception_ptr error;
@@ -52,6 +52,7 @@ private:
     struct Job {
         std::size_t block;
         int part;
+        int parts; ///< 1 for a whole block
     };
 
     void planJobs();

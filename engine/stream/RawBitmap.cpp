@@ -182,12 +182,6 @@ private:
 } // namespace
 
 std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap, int level) {
-    RawBitmapScratch scratch;
-    return compressRawBitmap(bitmap, level, scratch);
-}
-
-std::vector<std::uint8_t> compressRawBitmap(
-    const Bitmap& bitmap, int level, RawBitmapScratch& scratch) {
     const RawChunks chunks(bitmap);
     if (level == kRawFastZlibLevel)
         // Each chunk a band of its own: no copy of the whole block is gathered first.
@@ -197,6 +191,7 @@ std::vector<std::uint8_t> compressRawBitmap(
                 [&](const std::uint8_t* p, std::size_t n) { band.insert(band.end(), p, p + n); });
             return std::span<const std::uint8_t>(band);
         });
+    RawBitmapScratch scratch;
     const std::size_t n = compressRawBitmapInto(bitmap, level, scratch);
     return { scratch.deflated.begin(), scratch.deflated.begin() + std::ptrdiff_t(n) };
 }

@@ -31,16 +31,12 @@ inline constexpr int kRawFastZlibLevel = 1;
 /// bands on every core at kRawFastZlibLevel.
 std::vector<std::uint8_t> compressRawBitmap(const Bitmap& bitmap, int level = kRawZlibLevel);
 
-/// Buffers that a run of compressRawBitmap calls on one thread reuses, so that each layer does
-/// not fault in fresh pages for its raw bytes and its compression bound.
+/// Buffers that a run of compressRawBitmapInto and compressRawBitmapPart calls on one thread
+/// reuses, so that each layer does not fault in fresh pages for its raw bytes and its bound.
 struct RawBitmapScratch {
     std::vector<std::uint8_t> raw;
     std::vector<std::uint8_t> deflated;
 };
-
-/// compressRawBitmap with the buffers of `scratch`.
-std::vector<std::uint8_t> compressRawBitmap(
-    const Bitmap& bitmap, int level, RawBitmapScratch& scratch);
 
 /// compressRawBitmap at a level other than kRawFastZlibLevel, left as the first bytes of
 /// `scratch.deflated`, for a caller that takes the buffer itself: returns the block's length.
